@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+// A font as the rasterizer asks for it: the em height in pixels (the
+// character height without internal leading) and the escapement, the angle of
+// the text line in tenths of a degree.
+struct GlyphFont {
+    std::int32_t EmHeight;
+    std::int32_t EscapementTenths;
+};
+
+// Our stand-in for a memory device context: it is bound to one raster of
+// BarcodeImage layout and draws antialiased black characters into it with a
+// transparent background (pixels between the strokes stay as they are).
+struct DrawingContext {
+    std::uint8_t* Pixels;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int64_t Stride;
+    const GlyphFont* Font;   // null: no font selected, text draws nothing
+};
+
+DrawingContext* CreateDrawingContext();
+void DeleteDrawingContext(DrawingContext* context);
+void SelectRaster(DrawingContext* context, std::uint8_t* pixels, std::int32_t width,
+                  std::int32_t height, std::int64_t stride);
+
+// Returns the font that was selected before.
+const GlyphFont* SelectFont(DrawingContext* context, const GlyphFont* font);
+
+// Draws one character with the top-left corner of its character cell at
+// (x, y); the baseline lies one ascent of the face below y. False when no
+// face is available or the glyph cannot be rendered.
+bool DrawCharacter(DrawingContext* context, std::int32_t x, std::int32_t y, char character);

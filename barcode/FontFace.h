@@ -1,0 +1,18 @@
+#pragma once
+#include <mutex>
+#include <string>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+// The face in which the digits are set: "Arial", or a face with Arial's
+// metrics that fontconfig substitutes for it (Liberation Sans on Debian).
+inline constexpr const char* DigitFaceName = "Arial";
+
+// The face, opened on first use and kept for the life of the process.
+// Null when no usable face exists; DescribeFontProblem then says why.
+// FreeType faces are not thread-safe: hold DigitFaceMutex while using it.
+FT_Face GetDigitFace();
+std::string DescribeFontProblem();
+
+std::mutex& DigitFaceMutex();

@@ -1,0 +1,10 @@
+#pragma once
+#include "barcode/BarcodeImage.h"
+
+// Draws the complete symbol of a 12-digit value: bars, guards, quiet zones and
+// the 14 printed characters. widthMm is the width of the 95 modules, heightMm
+// the length of the normal bars, dpi the raster's resolution. The image is
+// reused when it already has the pixel size needed, otherwise re-created.
+// False when the value is shorter than 12 characters, the size gives no
+// pixel memory, or the digits cannot be drawn (no usable font).
+bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi);

@@ -1,0 +1,152 @@
+#include "cli/CliOptions.h"
+
+#include "app/DecimalText.h"
+#include "barcode/Ean13.h"
+#include "imagefile/SaveImageFile.h"
+
+#include <algorithm>
+#include <array>
+
+const char* const CliUsageText =
+    "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI] --output FILE\n"
+    "\n"
+    "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
+    "the extension of FILE: .png, .jpg, .jpeg or .tga.\n"
+    "\n"
+    "  --value DIGITS    12 digits, or 13 whose last is the check digit (default 012345678901)\n"
+    "  --width MM        width of the 95 modules, 0 to 1000 (default 31.35)\n"
+    "  --height MM       height of the bars, 0 to 1000 (default 22.85)\n"
+    "  --zoom PERCENT    magnification of width and height, 0 to 1000 (default 100)\n"
+    "  --dpi DPI         resolution of the image, 0 to 3000 (default 300)\n"
+    "  --output FILE     the image file to write\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n";
+
+namespace {
+
+struct NumberOption {
+    const char* Name;
+    std::string CliOptions::*Text;
+};
+
+constexpr std::array<NumberOption, 4> NumberOptions = {{
+    {"--width", &CliOptions::WidthText},
+    {"--height", &CliOptions::HeightText},
+    {"--zoom", &CliOptions::ZoomText},
+    {"--dpi", &CliOptions::DpiText},
+}};
+
+std::string* FindTextOption(CliOptions* options, const std::string& name)
+{
+    if (name == "--value")
+        return &options->ValueText;
+    if (name == "--output")
+        return &options->OutputPath;
+    for (const auto& option : NumberOptions)
+        if (name == option.Name)
+            return &(options->*option.Text);
+    return nullptr;
+}
+
+bool IsStrictDecimal(const std::string& text)
+{
+    int digits = 0;
+    int points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
+bool ConvertNumber(const char* name, const std::string& text, double maximum, double* value, std::string* error)
+{
+    if (!IsStrictDecimal(text)) {
+        *error = std::string(name) + " takes a decimal number such as 31.35, not \"" + text + "\"";
+        return false;
+    }
+    *value = ParseDecimal(text.c_str(), 0.0f, 0);
+    if (!(*value >= 0.0 && *value <= maximum)) {
+        *error = std::string(name) + " must lie between 0 and " + FormatDecimal(static_cast<float>(maximum), 0, false, '.') +
+            ", not " + text;
+        return false;
+    }
+    return true;
+}
+
+bool ValidateValue(const std::string& text, std::string* digits, std::string* error)
+{
+    const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (text.size() != 12 && text.size() != 13)) {
+        *error = "--value takes 12 digits, or 13 whose last is the check digit, not \"" + text + "\"";
+        return false;
+    }
+    std::array<int, 12> values{};
+    for (std::size_t i = 0; i < 12; ++i)
+        values[i] = text[i] - '0';
+    const char check = static_cast<char>('0' + ComputeEan13CheckDigit(values));
+    if (text.size() == 13 && text[12] != check) {
+        *error = "--value " + text + " has the wrong check digit " + text[12] + "; the right one is " + check +
+            " (" + text.substr(0, 12) + check + ")";
+        return false;
+    }
+    *digits = text.substr(0, 12);
+    return true;
+}
+
+} // namespace
+
+bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options->ShowHelp = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options->ShowVersion = true;
+            continue;
+        }
+        const auto equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        std::string* text = argument.starts_with("--") ? FindTextOption(options, name) : nullptr;
+        if (!text) {
+            *error = "unknown argument \"" + argument + "\"";
+            return false;
+        }
+        if (equals != std::string::npos) {
+            *text = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            *text = arguments[++i];
+        } else {
+            *error = name + " needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValidateCliOptions(const CliOptions& options, CliSettings* settings, std::string* error)
+{
+    if (!ValidateValue(options.ValueText, &settings->ValueText, error) ||
+        !ConvertNumber("--width", options.WidthText, 1000.0, &settings->WidthMm, error) ||
+        !ConvertNumber("--height", options.HeightText, 1000.0, &settings->HeightMm, error) ||
+        !ConvertNumber("--zoom", options.ZoomText, 1000.0, &settings->ZoomPercent, error) ||
+        !ConvertNumber("--dpi", options.DpiText, 3000.0, &settings->ImageDpi, error))
+        return false;
+    if (options.OutputPath.empty()) {
+        *error = "--output FILE is required";
+        return false;
+    }
+    if (!FindImageWriter(options.OutputPath.c_str())) {
+        *error = "cannot tell the format of \"" + options.OutputPath +
+            "\": the file name must end in .png, .jpg, .jpeg or .tga";
+        return false;
+    }
+    return true;
+}

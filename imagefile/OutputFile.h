@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+// A file being written so that a failure never costs the user an existing
+// file: the data goes to a temporary file in the target's folder, which
+// replaces the target only once it is complete, flushed and closed. A target
+// that is a symbolic link keeps its link (the file it points to is replaced);
+// a target that is not a regular file (a device, a pipe) is written directly.
+struct OutputFile {
+    std::FILE* Stream;
+    std::string TargetPath;     // what the finished file replaces
+    std::string TemporaryPath;  // empty when writing directly
+};
+
+// False when no file can be created there; errno tells why.
+bool OpenOutputFile(OutputFile* file, const char* name);
+
+// Flushes, closes and puts the file in place. On any failure the temporary
+// file is removed, the target is left as it was, errno tells why, and the
+// result is false.
+bool CommitOutputFile(OutputFile* file);
+
+// Closes and removes the temporary file; the target is left as it was.
+// errno is preserved, so a caller can still report the original failure.
+void AbandonOutputFile(OutputFile* file);

@@ -1,0 +1,56 @@
+#include "imagefile/SaveImageFile.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct ExtensionWriter {
+    const char* Extension;
+    ImageWriter Writer;
+};
+
+// PNG and JPEG join this table when their writers exist.
+constexpr std::array<ExtensionWriter, 1> ExtensionWriters = {{
+    {".tga", WriteTgaFile},
+}};
+
+// Folds only A to Z, as the extension table is plain ASCII.
+bool EqualIgnoringAsciiCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+} // namespace
+
+ImageWriter FindImageWriter(const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
+    const char* dot = std::strrchr(fileName, '.');
+    if (!dot)
+        return nullptr;
+    for (const auto& entry : ExtensionWriters)
+        if (EqualIgnoringAsciiCase(dot, entry.Extension))
+            return entry.Writer;
+    return nullptr;
+}
+
+bool SaveImageFile(const char* fileName, std::int32_t width, std::int32_t height,
+                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
+                   std::int32_t quality, std::int32_t rowAlignment, bool bgr)
+{
+    if (!fileName || !pixels)
+        return false;
+    const ImageWriter writer = FindImageWriter(fileName);
+    if (!writer)
+        return false;
+    return writer(fileName, width, height, bytesPerPixel, pixels, quality, rowAlignment, bgr);
+}

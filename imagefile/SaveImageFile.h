@@ -1,0 +1,13 @@
+#pragma once
+#include "imagefile/ImageWriter.h"
+
+// The writer that serves a file name's extension (".png", ".jpg", ".jpeg",
+// ".tga", in any letter case), or null when none does.
+ImageWriter FindImageWriter(const char* fileName);
+
+// Writes the image with the writer that the file name's extension selects.
+// False when the name or pixels are missing, no writer serves the extension
+// (no file is touched), or the writer fails.
+bool SaveImageFile(const char* fileName, std::int32_t width, std::int32_t height,
+                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
+                   std::int32_t quality, std::int32_t rowAlignment, bool bgr);
