@@ -1,0 +1,44 @@
+#include "barcode/RenderBarcode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr double DefaultWidthMm = 31.35;
+constexpr double DefaultHeightMm = 22.85;
+
+// A full render of the default symbol into a reused image, as the preview
+// does on every keystroke.
+void BM_RenderBarcode(benchmark::State& state)
+{
+    const auto dpi = static_cast<double>(state.range(0));
+    BarcodeImage image{};
+    RenderBarcode(&image, "012345678901", DefaultWidthMm, DefaultHeightMm, dpi);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RenderBarcode(&image, "012345678901", DefaultWidthMm, DefaultHeightMm, dpi));
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(image.Width) * image.Height;
+    ReleaseBarcodeImage(&image);
+}
+
+// The floor under any render: writing every byte of the same raster once.
+void BM_FillRaster(benchmark::State& state)
+{
+    const auto dpi = static_cast<double>(state.range(0));
+    BarcodeImage image{};
+    RenderBarcode(&image, "012345678901", DefaultWidthMm, DefaultHeightMm, dpi);
+    const auto bytes = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 3;
+    for (auto _ : state) {
+        std::memset(image.Pixels, 0xFF, bytes);
+        benchmark::ClobberMemory();
+    }
+    ReleaseBarcodeImage(&image);
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderBarcode)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRaster)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,93 @@
+#include "tests/support/TestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/wait.h>
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::random_device seed;
+    for (;;) {
+        path_ = std::filesystem::temp_directory_path() / ("lumistrand-test-" + std::to_string(seed()));
+        if (std::filesystem::create_directory(path_))
+            break;
+    }
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TemporaryFolder::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+int RunCommand(const std::string& command, std::string* output)
+{
+    output->clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    std::array<char, 4096> buffer{};
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output->append(buffer.data(), count);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadEan13WithZbar(const std::string& imagePath)
+{
+    std::string output;
+    RunCommand("zbarimg --quiet --raw -Sdisable -Sean13.enable " + ShellQuote(imagePath) + " 2>/dev/null", &output);
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
+}
+
+TestRaster MakeTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, std::int32_t alignment)
+{
+    TestRaster raster{width, height, bytesPerPixel, alignment, 0, {}};
+    const std::int64_t a = alignment < 1 ? 1 : alignment;
+    raster.Stride = (std::int64_t{width} * bytesPerPixel + a - 1) & ~(a - 1);
+    raster.Bytes.assign(static_cast<std::size_t>(raster.Stride * height), 0xEE);   // padding marked 0xEE
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            for (std::int32_t c = 0; c < bytesPerPixel; ++c)
+                raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * bytesPerPixel + c)] =
+                    static_cast<std::uint8_t>((x * 7 + y * 13 + c * 50) & 0xFF);
+    return raster;
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include "barcode/BarcodeImage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // Names in the folder, for checking that no temporary file was left.
+    std::vector<std::string> Names() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Runs a command through the shell; returns its exit status and fills
+// *output with what it printed on standard output.
+int RunCommand(const std::string& command, std::string* output);
+
+// What zbarimg reads from an image file: the digits of the first EAN-13
+// symbol, or an empty text.
+std::string ReadEan13WithZbar(const std::string& imagePath);
+
+// Quotes a text for the shell.
+std::string ShellQuote(const std::string& text);
+
+// A raster of BarcodeImage layout filled from a function of (x, y, channel).
+struct TestRaster {
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t BytesPerPixel;
+    std::int32_t Alignment;
+    std::int64_t Stride;
+    std::vector<std::uint8_t> Bytes;
+};
+TestRaster MakeTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, std::int32_t alignment);
+
+// A pixel's byte at (x, y) of a BarcodeImage.
+inline const std::uint8_t* PixelAt(const BarcodeImage& image, int x, int y)
+{
+    return image.Pixels + y * ImageStride(image.Width) + x * 3;
+}
