@@ -30,3 +30,13 @@ std::int64_t SourceStride(std::int32_t width, std::int32_t bytesPerPixel, std::i
 bool WriteTgaFile(const char* fileName, std::int32_t width, std::int32_t height,
                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
                   std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+
+// PNG: colour type from the bytes per pixel (1 to 4); quality is ignored.
+bool WritePngFile(const char* fileName, std::int32_t width, std::int32_t height,
+                  std::int32_t bytesPerPixel, const std::uint8_t* pixels,
+                  std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+
+// Baseline JPEG/JFIF of 3-byte pixels; quality is clamped to 1 to 100.
+bool WriteJpegFile(const char* fileName, std::int32_t width, std::int32_t height,
+                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
+                   std::int32_t quality, std::int32_t rowAlignment, bool bgr);

@@ -10,8 +10,10 @@ struct ExtensionWriter {
     ImageWriter Writer;
 };
 
-// PNG and JPEG join this table when their writers exist.
-constexpr std::array<ExtensionWriter, 1> ExtensionWriters = {{
+constexpr std::array<ExtensionWriter, 4> ExtensionWriters = {{
+    {".jpeg", WriteJpegFile},
+    {".jpg", WriteJpegFile},
+    {".png", WritePngFile},
     {".tga", WriteTgaFile},
 }};
 

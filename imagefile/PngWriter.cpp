@@ -1,0 +1,128 @@
+#include "imagefile/ImageWriter.h"
+#include "imagefile/OutputFile.h"
+
+#include <png.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int BitDepth = 8;
+constexpr int CompressionLevel = 1; // the fastest; barcodes compress well anyway
+constexpr std::size_t TextCount = 4;
+
+// Colour type by bytes per pixel, 1 to 4.
+constexpr std::array<int, 4> ColourTypes = {
+    PNG_COLOR_TYPE_GRAY,
+    PNG_COLOR_TYPE_GRAY_ALPHA,
+    PNG_COLOR_TYPE_RGB,
+    PNG_COLOR_TYPE_RGB_ALPHA,
+};
+
+// A short write ends the whole write at once: libpng would otherwise carry on
+// and produce a truncated file that looks complete to us.
+void PngWriteData(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* stream = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, stream) != length)
+        png_error(png, "write failed");
+}
+
+// The stream is flushed, and checked, once the file is complete.
+void PngFlushData(png_structp /*png*/)
+{
+}
+
+void PngIgnoreMessage(png_structp /*png*/, png_const_charp /*message*/)
+{
+}
+
+// libpng's errors must never return to the library; this leaves through the
+// recovery point that WritePngStream sets.
+[[noreturn]] void PngAbandonWrite(png_structp png, png_const_charp /*message*/)
+{
+    png_longjmp(png, 1);
+}
+
+png_charp TextOf(const char* text)
+{
+    return const_cast<png_charp>(text);
+}
+
+// Everything that libpng may leave through longjmp lives here, with no object
+// that has a destructor, so that the jump skips nothing but plain data.
+bool WritePngStream(std::FILE* stream, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                    const std::uint8_t* pixels, std::int32_t rowAlignment, bool bgr, const char* creationTime)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngAbandonWrite, PngIgnoreMessage);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+
+    png_set_write_fn(png, stream, PngWriteData, PngFlushData);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), BitDepth,
+                 ColourTypes[static_cast<std::size_t>(bytesPerPixel - 1)], PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+
+    png_text texts[TextCount] = {};
+    const char* const keys[TextCount] = {"Author", "Software", "Copyright", "Creation Time"};
+    const char* const values[TextCount] = {AuthorName, SoftwareText, CopyrightNotice, creationTime};
+    for (std::size_t i = 0; i < TextCount; ++i) {
+        texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[i].key = TextOf(keys[i]);
+        texts[i].text = TextOf(values[i]);
+        texts[i].text_length = std::strlen(values[i]);
+    }
+    png_set_text(png, info, texts, static_cast<int>(TextCount));
+
+    if (bgr)
+        png_set_bgr(png);
+    png_set_packing(png);
+    png_set_compression_level(png, CompressionLevel);
+    png_write_info(png, info);
+
+    const std::int64_t stride = SourceStride(width, bytesPerPixel, rowAlignment);
+    for (std::int32_t y = 0; y < height; ++y) {
+        png_bytep row = const_cast<png_bytep>(pixels + y * stride);
+        png_write_rows(png, &row, 1);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool WritePngFile(const char* fileName, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                  const std::uint8_t* pixels, std::int32_t /*quality*/, std::int32_t rowAlignment, bool bgr)
+{
+    if (!fileName || !pixels || width <= 0 || height <= 0)
+        return false;
+    if (bytesPerPixel < 1 || bytesPerPixel > static_cast<std::int32_t>(ColourTypes.size()))
+        return false;
+
+    const std::string creationTime = FormatCreationTime(CurrentUtcTime());
+    OutputFile file{};
+    if (!OpenOutputFile(&file, fileName))
+        return false;
+    // Errors of libpng's own (an image too large for it) leave errno alone;
+    // they must not be reported as whatever the opening left behind.
+    errno = 0;
+    if (!WritePngStream(file.Stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr, creationTime.c_str())) {
+        AbandonOutputFile(&file);
+        return false;
+    }
+    return CommitOutputFile(&file);
+}
