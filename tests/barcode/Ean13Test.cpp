@@ -1,1 +1,101 @@
+#include "barcode/Ean13.h"
+
 #include <gtest/gtest.h>
+
+#include <bitset>
+#include <string>
+
+namespace {
+
+std::string ModuleString(const Ean13Symbol& symbol)
+{
+    std::string text;
+    for (bool dark : symbol.Modules)
+        text += dark ? '1' : '0';
+    return text;
+}
+
+std::string DigitString(const Ean13Symbol& symbol)
+{
+    return std::string(symbol.Digits.begin(), symbol.Digits.end());
+}
+
+TEST(EncodeEan13, DefaultValueGivesKnownModules)
+{
+    Ean13Symbol symbol{};
+    ASSERT_TRUE(EncodeEan13("012345678901", &symbol));
+    EXPECT_EQ(DigitString(symbol), "0123456789012");
+    EXPECT_EQ(ModuleString(symbol),
+              "10100110010010011011110101000110110001010111101010100010010010001110100111001011001101101100101");
+}
+
+struct EncodeCase {
+    const char* Value;
+    const char* Digits;
+};
+
+// Check digits of known numbers, and how bytes outside 0 to 9 are clamped:
+// the check digit always follows the digits that are printed.
+const EncodeCase EncodeCases[] = {
+    {"400638133393", "4006381333931"},
+    {"590123412345", "5901234123457"},
+    {"000000000000", "0000000000000"},
+    {"9780201379624", "9780201379624"},   // a 13th character is ignored
+    {"97802013796245555", "9780201379624"},
+    {"0 2-45678901", "0020456789014"},
+    {"01234567890a", "0123456789098"},
+    {"\x80\xff" "1234567890", "0012345678905"},
+};
+
+TEST(EncodeEan13, DigitsAndCheckDigits)
+{
+    for (const auto& c : EncodeCases) {
+        SCOPED_TRACE(c.Value);
+        Ean13Symbol symbol{};
+        ASSERT_TRUE(EncodeEan13(c.Value, &symbol));
+        EXPECT_EQ(DigitString(symbol), c.Digits);
+    }
+}
+
+TEST(EncodeEan13, FailsBelowTwelveCharacters)
+{
+    Ean13Symbol symbol{};
+    EXPECT_FALSE(EncodeEan13("01234567890", &symbol));
+    EXPECT_FALSE(EncodeEan13("", &symbol));
+    EXPECT_FALSE(EncodeEan13(nullptr, &symbol));
+}
+
+TEST(EncodeEan13, GuardsAndDigitShapesForEveryFirstDigit)
+{
+    for (char first = '0'; first <= '9'; ++first) {
+        std::string value = "123456789012";
+        value[0] = first;
+        Ean13Symbol symbol{};
+        ASSERT_TRUE(EncodeEan13(value.c_str(), &symbol));
+        for (int dark : {0, 2, 46, 48, 92, 94})
+            EXPECT_TRUE(symbol.Modules[static_cast<std::size_t>(dark)]) << value << " module " << dark;
+        for (int light : {1, 45, 47, 49, 93})
+            EXPECT_FALSE(symbol.Modules[static_cast<std::size_t>(light)]) << value << " module " << light;
+        // Each digit: two bars and two spaces; left digits start light, right dark.
+        for (int k = 0; k < 12; ++k) {
+            const int start = k < 6 ? 3 + 7 * k : 50 + 7 * (k - 6);
+            int runs = 1;
+            for (int m = start + 1; m < start + 7; ++m)
+                runs += symbol.Modules[static_cast<std::size_t>(m)] != symbol.Modules[static_cast<std::size_t>(m - 1)];
+            EXPECT_EQ(runs, 4) << value << " digit " << k;
+            EXPECT_EQ(symbol.Modules[static_cast<std::size_t>(start)], k >= 6) << value << " digit " << k;
+        }
+    }
+}
+
+TEST(PatternTables, EveryPatternHasTwoBarsAndTheRightParity)
+{
+    for (std::size_t d = 0; d < 10; ++d) {
+        EXPECT_EQ(std::bitset<7>(PatternL[d]).count() % 2, 1u) << d;   // odd parity
+        EXPECT_EQ(std::bitset<7>(PatternG[d]).count() % 2, 0u) << d;   // even parity
+        EXPECT_EQ(PatternR[d], ~PatternL[d] & 0x7Fu) << d;
+        EXPECT_EQ(std::bitset<6>(ParityTable[d]).count(), d == 0 ? 0u : 3u) << d;
+    }
+}
+
+} // namespace

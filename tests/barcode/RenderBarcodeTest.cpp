@@ -1,1 +1,228 @@
+#include "barcode/BarcodeLayout.h"
+#include "barcode/Ean13.h"
+#include "barcode/RenderBarcode.h"
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double DefaultWidthMm = 31.35;
+constexpr double DefaultHeightMm = 22.85;
+constexpr const char* DefaultValue = "012345678901";
+
+struct LayoutCase {
+    double Dpi;
+    std::int32_t Width, Height, FontHeight, BarRows, GuardRows, DigitRow;
+    std::int32_t Module0Left, Module0Right, FirstDigitColumn, SecondDigitColumn;
+};
+
+// The default symbol at the default image and screen resolutions.
+const LayoutCase LayoutCases[] = {
+    {300, 444, 307, 37, 270, 289, 266, 42, 46, 11, 55},
+    {72, 108, 74, 9, 65, 70, 64, 10, 11, 3, 14},
+};
+
+TEST(BarcodeLayout, DefaultSettingsGiveKnownFigures)
+{
+    for (const auto& c : LayoutCases) {
+        SCOPED_TRACE(c.Dpi);
+        BarcodeLayout layout{};
+        ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, DefaultHeightMm, c.Dpi, &layout));
+        EXPECT_EQ(layout.ImageWidth, c.Width);
+        EXPECT_EQ(layout.ImageHeight, c.Height);
+        EXPECT_EQ(layout.FontHeight, c.FontHeight);
+        EXPECT_EQ(layout.BarRows, c.BarRows);
+        EXPECT_EQ(layout.GuardRows, c.GuardRows);
+        EXPECT_EQ(layout.DigitRow, c.DigitRow);
+        EXPECT_EQ(layout.ModuleLeft[0], c.Module0Left);
+        EXPECT_EQ(layout.ModuleRight[0], c.Module0Right);
+        EXPECT_EQ(layout.DigitColumns[0], c.FirstDigitColumn);
+        EXPECT_EQ(layout.DigitColumns[1], c.SecondDigitColumn);
+    }
+}
+
+TEST(BarcodeLayout, ModulesTileTheSymbolWithoutGaps)
+{
+    for (double dpi : {72.0, 96.0, 300.0, 600.0, 1200.0}) {
+        BarcodeLayout layout{};
+        ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, DefaultHeightMm, dpi, &layout));
+        for (std::size_t i = 1; i < layout.ModuleLeft.size(); ++i)
+            EXPECT_EQ(layout.ModuleLeft[i], layout.ModuleRight[i - 1]) << dpi << " dpi, module " << i;
+        EXPECT_LE(layout.ModuleRight[94], layout.ImageWidth);
+        EXPECT_EQ(layout.ImageWidth % 4, 0);
+    }
+}
+
+TEST(BarcodeLayout, RefusesSizesNoRasterCanHave)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double W, H, D;
+    };
+    for (const Case c : {Case{inf, 22.85, 300}, Case{31.35, inf, 300}, Case{31.35, 22.85, inf}, Case{nan, 22.85, 300},
+                         Case{31.35, nan, 300}, Case{-31.35, 22.85, 300}, Case{1e12, 22.85, 3000}}) {
+        BarcodeLayout layout{};
+        EXPECT_FALSE(ComputeBarcodeLayout(c.W, c.H, c.D, &layout)) << c.W << " " << c.H << " " << c.D;
+    }
+}
+
+class RenderedDefault : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override { ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, GetParam())); }
+    void TearDown() override { ReleaseBarcodeImage(&image); }
+    BarcodeImage image{};
+};
+
+TEST_P(RenderedDefault, EveryPixelIsAGreyWithEqualChannels)
+{
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint8_t* p = PixelAt(image, x, y);
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "pixel " << x << "," << y;
+        }
+}
+
+TEST_P(RenderedDefault, BarsFollowTheModulesFromTheTopEdge)
+{
+    BarcodeLayout layout{};
+    ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, DefaultHeightMm, GetParam(), &layout));
+    Ean13Symbol symbol{};
+    ASSERT_TRUE(EncodeEan13(DefaultValue, &symbol));
+    for (int i = 0; i < 95; ++i) {
+        const auto m = static_cast<std::size_t>(i);
+        for (int x = layout.ModuleLeft[m]; x < layout.ModuleRight[m]; ++x) {
+            const int rows = IsGuardModule(i) ? layout.GuardRows : layout.BarRows;
+            const std::uint8_t top = *PixelAt(image, x, 0);
+            const std::uint8_t bottom = *PixelAt(image, x, rows - 1);
+            EXPECT_EQ(top, symbol.Modules[m] ? 0 : 255) << "module " << i << " column " << x;
+            if (symbol.Modules[m]) {
+                EXPECT_EQ(bottom, 0) << "module " << i << " column " << x;
+                if (IsGuardModule(i)) {
+                    EXPECT_EQ(*PixelAt(image, x, rows), 255) << "guard below its end, column " << x;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(RenderedDefault, DigitsAppearInTheBandBelowTheBars)
+{
+    BarcodeLayout layout{};
+    ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, DefaultHeightMm, GetParam(), &layout));
+    // Ink in each character's own slot of the band, below the guards' ends.
+    for (std::size_t j = 0; j < layout.DigitColumns.size(); ++j) {
+        const int from = layout.DigitColumns[j];
+        const int to = std::min(image.Width, from + layout.FontHeight / 2);
+        int ink = 0;
+        for (int y = layout.GuardRows; y < image.Height; ++y)
+            for (int x = from; x < to; ++x)
+                ink += *PixelAt(image, x, y) < 128;
+        EXPECT_GT(ink, 0) << "character " << j;
+    }
+    // Nothing is drawn left of the first digit's cell.
+    for (int y = layout.BarRows; y < image.Height; ++y)
+        for (int x = 0; x < layout.DigitColumns[0]; ++x)
+            ASSERT_EQ(*PixelAt(image, x, y), 255) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, RenderedDefault, ::testing::Values(72.0, 150.0, 300.0, 600.0));
+
+TEST(RenderBarcode, ReusesTheImageWhenThePixelSizeIsUnchanged)
+{
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
+    const BarcodeImage first = image;
+    const std::vector<std::uint8_t> pixels(image.Pixels, image.Pixels + 444 * 307 * 3);
+
+    ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
+    EXPECT_EQ(image.Bitmap, first.Bitmap);
+    EXPECT_EQ(image.MemoryDC, first.MemoryDC);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.Pixels));
+
+    ASSERT_TRUE(RenderBarcode(&image, "400638133393", DefaultWidthMm, DefaultHeightMm, 300));
+    EXPECT_EQ(image.Bitmap, first.Bitmap);
+
+    ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 2, DefaultHeightMm * 2, 300));
+    EXPECT_EQ(image.Width, 884);
+    ReleaseBarcodeImage(&image);
+}
+
+TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
+{
+    BarcodeImage image{};
+    EXPECT_FALSE(RenderBarcode(&image, "01234567890", DefaultWidthMm, DefaultHeightMm, 300));
+    ASSERT_NE(image.Pixels, nullptr);
+    EXPECT_EQ(image.Width, 444);
+    EXPECT_EQ(image.Height, 307);
+    for (std::size_t i = 0; i < 444u * 307u * 3u; ++i)
+        ASSERT_EQ(image.Pixels[i], 255);
+    ReleaseBarcodeImage(&image);
+    EXPECT_FALSE(RenderBarcode(nullptr, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
+}
+
+TEST(RenderBarcode, ZeroSizeFailsWithoutPixels)
+{
+    BarcodeImage image{};
+    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, 0, 0, 300));   // zoom 0 %
+    EXPECT_EQ(image.Pixels, nullptr);
+    EXPECT_EQ(image.Width, 0);
+    EXPECT_EQ(image.Height, 0);
+    // The same size again fails without a new attempt; another size recovers.
+    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, 0, 0, 300));
+    EXPECT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 72));
+    ReleaseBarcodeImage(&image);
+}
+
+TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
+{
+    // Zoom 1000 % at 3000 dpi: several gigabytes, far above the raster limit.
+    BarcodeImage image{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 10, DefaultHeightMm * 10, 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(image.Pixels, nullptr);
+    EXPECT_NE(image.MemoryDC, nullptr);   // left as a failed allocation leaves it
+    EXPECT_GT(image.Width, 40000);
+    ReleaseBarcodeImage(&image);
+
+    for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300}) {
+        EXPECT_FALSE(RenderBarcode(&image, DefaultValue, bad, DefaultHeightMm, 300));
+        EXPECT_EQ(image.Pixels, nullptr);
+        ReleaseBarcodeImage(&image);
+    }
+}
+
+TEST(RenderBarcode, ZeroBarHeightLeavesGuardsAndDigits)
+{
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, 0, 300));
+    BarcodeLayout layout{};
+    ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, 0, 300, &layout));
+    EXPECT_EQ(layout.BarRows, 0);
+    EXPECT_LE(layout.DigitRow, 0);
+    EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[0], 0), 0);   // start guard
+    EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[5], 0), 255); // a normal bar is gone
+    ReleaseBarcodeImage(&image);
+}
+
+TEST(RenderBarcode, ZoomDoublesEveryLength)
+{
+    BarcodeLayout single{};
+    BarcodeLayout twice{};
+    ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, DefaultHeightMm, 300, &single));
+    ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm * 2, DefaultHeightMm * 2, 300, &twice));
+    EXPECT_NEAR(twice.ImageHeight, 2 * single.ImageHeight, 2);
+    EXPECT_NEAR(twice.BarRows, 2 * single.BarRows, 2);
+    EXPECT_NEAR(twice.FontHeight, 2 * single.FontHeight, 2);
+    for (std::size_t i = 0; i < 95; ++i)
+        EXPECT_NEAR(twice.ModuleLeft[i], 2 * single.ModuleLeft[i], 2) << i;
+}
+
+} // namespace
