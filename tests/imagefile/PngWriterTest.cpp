@@ -1,0 +1,179 @@
+#include "imagefile/ImageWriter.h"
+#include "tests/imagefile/ImageFileReading.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::int32_t PaddedWidth = 370; // 1110 bytes of RGB, rows of 1112 with alignment 4
+constexpr long TimeToleranceSeconds = 10;
+
+bool WriteRaster(const std::string& path, const TestRaster& raster, bool bgr, std::int32_t quality = 99)
+{
+    return WritePngFile(path.c_str(), raster.Width, raster.Height, raster.BytesPerPixel, raster.Bytes.data(), quality,
+                        raster.Alignment, bgr);
+}
+
+std::string TextOfChunk(const PngChunk& chunk, std::string* keyword)
+{
+    const auto zero = std::find(chunk.Data.begin(), chunk.Data.end(), std::uint8_t{0});
+    keyword->assign(chunk.Data.begin(), zero);
+    return zero == chunk.Data.end() ? std::string() : std::string(zero + 1, chunk.Data.end());
+}
+
+TEST(PngWriter, WritesHeaderThenFourTextChunksThenImageData)
+{
+    TemporaryFolder folder;
+    const auto path = folder.File("chunks.png");
+    const TestRaster raster = MakeTestRaster(PaddedWidth, 20, 3, 4);
+    ASSERT_TRUE(WriteRaster(path, raster, false));
+
+    const auto chunks = ReadPngChunks(ReadFileBytes(path));
+    ASSERT_GE(chunks.size(), 7u);
+    EXPECT_EQ(chunks.front().Type, "IHDR");
+    const std::vector<std::uint8_t> header = {0, 0, 0x01, 0x72, 0, 0, 0, 20, 8, 2, 0, 0, 0};
+    EXPECT_EQ(chunks.front().Data, header);
+
+    const char* const keywords[] = {"Author", "Software", "Copyright", "Creation Time"};
+    std::string texts[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(chunks[1 + i].Type, "tEXt");
+        std::string keyword;
+        texts[i] = TextOfChunk(chunks[1 + i], &keyword);
+        EXPECT_EQ(keyword, keywords[i]);
+    }
+    EXPECT_EQ(texts[0], AuthorName);
+    EXPECT_EQ(texts[1], "Lumistrand1.0");
+    EXPECT_EQ(texts[2], CopyrightNotice);
+    EXPECT_EQ(texts[3].size(), 19u);
+    EXPECT_LE(std::labs(SecondsFromNow(texts[3])), TimeToleranceSeconds) << texts[3];
+
+    // Only image data follows, then the end; no resolution, time, gamma,
+    // colour-space or palette chunk.
+    for (std::size_t i = 5; i + 1 < chunks.size(); ++i)
+        EXPECT_EQ(chunks[i].Type, "IDAT") << "chunk " << i;
+    EXPECT_EQ(chunks.back().Type, "IEND");
+}
+
+struct LayoutCase {
+    std::int32_t BytesPerPixel;
+    std::int32_t Alignment;
+    bool Bgr;
+    std::uint8_t ColourType;
+};
+
+class PngLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Rows come from the caller's raster top first, without its padding, with
+// the samples in file order.
+TEST_P(PngLayout, ReadsBackAsTheRasterWithoutPadding)
+{
+    const LayoutCase c = GetParam();
+    TemporaryFolder folder;
+    const auto path = folder.File("layout.png");
+    const TestRaster raster = MakeTestRaster(PaddedWidth, 11, c.BytesPerPixel, c.Alignment);
+    ASSERT_TRUE(WriteRaster(path, raster, c.Bgr));
+
+    const auto chunks = ReadPngChunks(ReadFileBytes(path));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.front().Data[9], c.ColourType);
+
+    const DecodedImage image = DecodePngFile(path, c.BytesPerPixel);
+    ASSERT_TRUE(image.Ok);
+    ASSERT_EQ(image.Width, raster.Width);
+    ASSERT_EQ(image.Height, raster.Height);
+    const bool swapped = c.Bgr && c.BytesPerPixel >= 3;
+    for (std::int32_t y = 0; y < raster.Height; ++y)
+        for (std::int32_t x = 0; x < raster.Width; ++x)
+            for (std::int32_t s = 0; s < c.BytesPerPixel; ++s) {
+                const std::int32_t source = swapped && s < 3 ? 2 - s : s;
+                const auto expected = raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * c.BytesPerPixel + source)];
+                const auto actual = image.Pixels[static_cast<std::size_t>((y * raster.Width + x) * c.BytesPerPixel + s)];
+                ASSERT_EQ(actual, expected) << "x " << x << " y " << y << " sample " << s;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(BytesPerPixel, PngLayout, ::testing::Values(
+    LayoutCase{1, 4, false, 0}, LayoutCase{2, 4, false, 4}, LayoutCase{3, 4, false, 2}, LayoutCase{4, 4, false, 6},
+    LayoutCase{3, 4, true, 2}, LayoutCase{4, 4, true, 6}, LayoutCase{3, 1, false, 2}, LayoutCase{3, 16, true, 2},
+    LayoutCase{1, 0, false, 0}));
+
+TEST(PngWriter, StoresRedGreenBlueAsTheFlagSays)
+{
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> pixel = {10, 20, 30, 0};
+    for (const bool bgr : {false, true}) {
+        const auto path = folder.File(bgr ? "bgr.png" : "rgb.png");
+        ASSERT_TRUE(WritePngFile(path.c_str(), 1, 1, 3, pixel.data(), 99, 4, bgr));
+        const DecodedImage image = DecodePngFile(path, 3);
+        ASSERT_TRUE(image.Ok);
+        const std::vector<std::uint8_t> expected = bgr ? std::vector<std::uint8_t>{30, 20, 10}
+                                                       : std::vector<std::uint8_t>{10, 20, 30};
+        EXPECT_EQ(image.Pixels, expected) << (bgr ? "BGR" : "RGB");
+    }
+}
+
+TEST(PngWriter, IgnoresTheQuality)
+{
+    TemporaryFolder folder;
+    const TestRaster raster = MakeTestRaster(64, 64, 3, 4);
+    ASSERT_TRUE(WriteRaster(folder.File("a.png"), raster, false, 1));
+    ASSERT_TRUE(WriteRaster(folder.File("b.png"), raster, false, 150));
+    auto a = ReadPngChunks(ReadFileBytes(folder.File("a.png")));
+    auto b = ReadPngChunks(ReadFileBytes(folder.File("b.png")));
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 5u);
+    // Everything but the creation time.
+    a.erase(a.begin() + 4);
+    b.erase(b.begin() + 4);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].Type, b[i].Type);
+        EXPECT_EQ(a[i].Data, b[i].Data) << a[i].Type;
+    }
+}
+
+TEST(PngWriter, ReplacesAnExistingFile)
+{
+    TemporaryFolder folder;
+    const auto path = folder.File("old.png");
+    WriteFileBytes(path, std::vector<std::uint8_t>(100000, 'x'));
+    const TestRaster raster = MakeTestRaster(30, 10, 3, 4);
+    ASSERT_TRUE(WriteRaster(path, raster, false));
+    EXPECT_TRUE(DecodePngFile(path, 3).Ok);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.png"});
+}
+
+struct RefusedCase {
+    const char* Name;
+    bool NoFileName;
+    bool NoPixels;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t BytesPerPixel;
+};
+
+// Nothing is created for arguments that describe no image, or one that
+// libpng cannot store (wider than its limit of a million pixels).
+TEST(PngWriter, RefusesUnusableArgumentsWithoutLeavingAFile)
+{
+    const RefusedCase cases[] = {
+        {"no name", true, false, 4, 4, 3},       {"no pixels", false, true, 4, 4, 3},
+        {"width 0", false, false, 0, 4, 3},      {"height -1", false, false, 4, -1, 3},
+        {"0 bytes", false, false, 4, 4, 0},      {"5 bytes", false, false, 4, 4, 5},
+        {"too wide", false, false, 1000001, 1, 1},
+    };
+    const std::vector<std::uint8_t> pixels(1000004 * 5, 0x80);
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const auto path = folder.File("refused.png");
+        EXPECT_FALSE(WritePngFile(c.NoFileName ? nullptr : path.c_str(), c.Width, c.Height, c.BytesPerPixel,
+                                  c.NoPixels ? nullptr : pixels.data(), 99, 4, false))
+            << c.Name;
+        EXPECT_TRUE(folder.Names().empty()) << c.Name;
+    }
+}
+
+} // namespace
