@@ -45,6 +45,9 @@ bool DecodeJpegStream(std::FILE* stream, std::uint8_t* (*grow)(void*, std::size_
     jpeg_stdio_src(&decoder, stream);
     jpeg_read_header(&decoder, TRUE);
     decoder.out_color_space = JCS_RGB;
+    // Chroma replicated, not interpolated, so that a colour stays within its
+    // block and tests can compare blocks exactly.
+    decoder.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&decoder);
     const std::size_t rowSize = std::size_t{decoder.output_width} * 3;
     std::uint8_t* pixels = grow(target, rowSize * decoder.output_height, static_cast<std::int32_t>(decoder.output_width),

@@ -16,7 +16,7 @@ struct DecodedImage {
 // or RGBA, 8 bits), given the bytes per pixel it is expected to hold.
 DecodedImage DecodePngFile(const std::string& path, std::int32_t channels);
 
-// Decodes with libjpeg to red, green, blue.
+// Decodes with libjpeg to red, green, blue, chroma not smoothed.
 DecodedImage DecodeJpegFile(const std::string& path);
 
 struct PngChunk {
