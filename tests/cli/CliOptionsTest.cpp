@@ -1,1 +1,88 @@
+#include "cli/CliOptions.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+bool Validate(std::vector<std::string> arguments, CliSettings* settings, std::string* error)
+{
+    CliOptions options;
+    if (!ParseCliArguments(arguments, &options, error))
+        return false;
+    return ValidateCliOptions(options, settings, error);
+}
+
+TEST(CliOptions, DefaultsAreTheDialogsAndConvertLikeItsFields)
+{
+    CliSettings settings{};
+    std::string error;
+    ASSERT_TRUE(Validate({"--output", "a.png"}, &settings, &error)) << error;
+    EXPECT_EQ(settings.ValueText, "012345678901");
+    EXPECT_EQ(settings.WidthMm, 31.349998474121094);   // the field's single-precision reading
+    EXPECT_EQ(settings.HeightMm, static_cast<double>(22.849998f));
+    EXPECT_EQ(settings.ZoomPercent, 100.0);
+    EXPECT_EQ(settings.ImageDpi, 300.0);
+}
+
+TEST(CliOptions, AcceptsBothSpellingsAndAValidThirteenthDigit)
+{
+    CliSettings settings{};
+    std::string error;
+    ASSERT_TRUE(Validate({"--value=4006381333931", "--width", "40", "--zoom=250.5", "--dpi", "1200", "--height", ".5",
+                          "--output=x.JPEG"},
+                         &settings, &error))
+        << error;
+    EXPECT_EQ(settings.ValueText, "400638133393");
+    EXPECT_EQ(settings.WidthMm, 40.0);
+    EXPECT_EQ(settings.ZoomPercent, 250.5);
+    EXPECT_EQ(settings.ImageDpi, 1200.0);
+    EXPECT_EQ(settings.HeightMm, 0.5);
+}
+
+struct RefusalCase {
+    std::vector<std::string> Arguments;
+    const char* Says;   // a part of the message
+};
+
+TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
+{
+    const RefusalCase cases[] = {
+        {{"--value", "01234567890", "--output", "a.png"}, "12 digits"},
+        {{"--value", "0123456789012a", "--output", "a.png"}, "12 digits"},
+        {{"--value", "01234567890a", "--output", "a.png"}, "12 digits"},
+        {{"--value", "4006381333932", "--output", "a.png"}, "the right one is 1 (4006381333931)"},
+        {{"--width", "31,35", "--output", "a.png"}, "decimal number"},
+        {{"--width", "-3", "--output", "a.png"}, "decimal number"},
+        {{"--width", "1e3", "--output", "a.png"}, "decimal number"},
+        {{"--width", "1.2.3", "--output", "a.png"}, "decimal number"},
+        {{"--width", "", "--output", "a.png"}, "decimal number"},
+        {{"--width", ".", "--output", "a.png"}, "decimal number"},
+        {{"--width", "1000.004", "--output", "a.png"}, "between 0 and 1000"},
+        {{"--zoom", "1001", "--output", "a.png"}, "between 0 and 1000"},
+        {{"--dpi", "3000.5", "--output", "a.png"}, "between 0 and 3000"},
+        {{"--height", "99999999999999999999999999999999999999999", "--output", "a.png"}, "between 0 and 1000"},
+        {{}, "--output FILE is required"},
+        {{"--output", "a.tif"}, "must end in .png, .jpg, .jpeg or .tga"},
+        {{"--output", "a"}, "must end in"},
+        {{"--output"}, "needs a value"},
+        {{"--colour", "red"}, "unknown argument"},
+        {{"stray"}, "unknown argument"},
+    };
+    for (const auto& c : cases) {
+        CliSettings settings{};
+        std::string error;
+        EXPECT_FALSE(Validate(c.Arguments, &settings, &error)) << c.Says;
+        EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    }
+}
+
+TEST(CliOptions, RangeLimitsThemselvesAreAccepted)
+{
+    CliSettings settings{};
+    std::string error;
+    EXPECT_TRUE(Validate({"--width", "1000", "--height", "0", "--zoom", "0", "--dpi", "3000", "--output", "a.tga"},
+                         &settings, &error))
+        << error;
+}
+
+} // namespace

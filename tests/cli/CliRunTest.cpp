@@ -1,1 +1,97 @@
+#include "app/DecimalText.h"
+#include "barcode/RenderBarcode.h"
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct CliResult {
+    int Status;
+    std::string Output;   // standard output and standard error together
+};
+
+CliResult RunCli(const std::string& arguments)
+{
+    CliResult result{};
+    result.Status = RunCommand(std::string(LUMISTRAND_CLI_PATH) + " " + arguments + " 2>&1", &result.Output);
+    return result;
+}
+
+TEST(CliRun, SucceedsSilently)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("a.tga");
+    const CliResult result = RunCli("--output " + ShellQuote(path));
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(ReadFileBytes(path).size(), 539u + 444u * 307u * 3u);
+}
+
+// The command line must make the pixels the dialog's Save makes from the same
+// field texts: same conversion, same products, same renderer.
+TEST(CliRun, RendersWhatTheDialogRendersForTheSameTexts)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("b.tga");
+    ASSERT_EQ(RunCli("--value 590123412345 --width 33.51 --height 10.5 --zoom 135 --dpi 203 --output " +
+                     ShellQuote(path)).Status,
+              0);
+    const double width = ParseDecimal("33.51", 0.0f, 0);
+    const double height = ParseDecimal("10.5", 0.0f, 0);
+    const double zoom = ParseDecimal("135", 0.0f, 0);
+    const double dpi = ParseDecimal("203", 0.0f, 0);
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderBarcode(&image, "590123412345", width * zoom * 0.01, height * zoom * 0.01, dpi));
+    const auto bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 539u + static_cast<std::size_t>(image.Width * image.Height * 3));
+    // Targa rows run bottom-up; the pixels are grey, so the byte order is moot.
+    for (int y = 0; y < image.Height; ++y) {
+        const auto* row = PixelAt(image, 0, image.Height - 1 - y);
+        ASSERT_TRUE(std::equal(row, row + image.Width * 3, bytes.begin() + 18 + y * image.Width * 3)) << "row " << y;
+    }
+    ReleaseBarcodeImage(&image);
+}
+
+struct FailureCase {
+    std::string Arguments;
+    int Status;
+    std::string Says;
+};
+
+TEST(CliRun, FailuresSayWhatWentWrong)
+{
+    TemporaryFolder folder;
+    const std::string missing = folder.File("no/such/folder/a.tga");
+    const FailureCase cases[] = {
+        {"--value 4006381333932 --output " + folder.File("a.tga"), 2, "the right one is 1"},
+        {"--output " + folder.File("a.tif"), 2, "must end in"},
+        {"--width abc --output " + folder.File("a.tga"), 2, "decimal number"},
+        {"--frobnicate", 2, "Usage: lumistrand-cli"},
+        {"--zoom 1000 --dpi 3000 --output " + folder.File("a.tga"), 1, "Barcode cannot be generated"},
+        {"--zoom 0 --output " + folder.File("a.tga"), 1, "Barcode cannot be generated"},
+        {"--output " + missing, 1, "Cannot write image file " + missing + ": No such file or directory"},
+        {"--output " + folder.File("full.tga"), 1, "Cannot write image file"},
+    };
+    ASSERT_EQ(symlink("/dev/full", folder.File("full.tga").c_str()), 0);   // a disk with no room
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.Arguments);
+        EXPECT_EQ(result.Status, c.Status) << c.Arguments << "\n" << result.Output;
+        EXPECT_NE(result.Output.find(c.Says), std::string::npos) << c.Arguments << "\n" << result.Output;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.tga"});
+}
+
+TEST(CliRun, HelpAndVersion)
+{
+    const CliResult help = RunCli("--help");
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Output.find("--output FILE"), std::string::npos);
+    const CliResult version = RunCli("--version");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Output, "lumistrand-cli 1.0\n");
+}
+
+} // namespace

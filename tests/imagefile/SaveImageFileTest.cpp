@@ -1,1 +1,56 @@
+#include "imagefile/SaveImageFile.h"
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(SaveImageFile, DispatchesByExtensionInAnyLetterCase)
+{
+    EXPECT_EQ(FindImageWriter("a.tga"), &WriteTgaFile);
+    EXPECT_EQ(FindImageWriter("/x/y.TGA"), &WriteTgaFile);
+    EXPECT_EQ(FindImageWriter("b.Tga"), &WriteTgaFile);
+}
+
+TEST(SaveImageFile, UnknownExtensionsTouchNothing)
+{
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> pixels(12, 0);
+    for (const char* name : {"a.jpe", "a.tif", "a.png.bak", "a.", "noextension", "my.files/code", "a.tga ", "a.tgax"}) {
+        const std::string path = folder.File(name);
+        EXPECT_EQ(FindImageWriter(path.c_str()), nullptr) << name;
+        EXPECT_FALSE(SaveImageFile(path.c_str(), 1, 1, 3, pixels.data(), 99, 4, false)) << name;
+    }
+    EXPECT_TRUE(folder.Names().empty());
+    EXPECT_FALSE(SaveImageFile(nullptr, 1, 1, 3, pixels.data(), 99, 4, false));
+    EXPECT_FALSE(SaveImageFile(folder.File("a.tga").c_str(), 1, 1, 3, nullptr, 99, 4, false));
+}
+
+TEST(SaveImageFile, PassesTheArgumentsThroughToTheWriter)
+{
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> pixels = {10, 20, 30, 0};
+    const std::string path = folder.File("a.TGA");
+    ASSERT_TRUE(SaveImageFile(path.c_str(), 1, 1, 3, pixels.data(), 99, 4, true));
+    const auto bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 542u);
+    EXPECT_EQ(bytes[18], 10);   // the BGR flag reached the writer
+}
+
+TEST(Metadata, SoftwareTextAndCreationTime)
+{
+    EXPECT_STREQ(SoftwareText, "Lumistrand1.0");
+    EXPECT_EQ(std::string(SoftwareText), std::string(ProductName) + ProductVersion);
+    std::tm utc{};
+    utc.tm_year = 2026 - 1900;
+    utc.tm_mon = 0;
+    utc.tm_mday = 5;
+    utc.tm_hour = 8;
+    utc.tm_min = 15;
+    EXPECT_EQ(FormatCreationTime(utc), "2026-01-05 08:15:00");
+    EXPECT_EQ(FormatCreationTime(CurrentUtcTime()).size(), 19u);
+}
+
+} // namespace
