@@ -1,0 +1,5 @@
+#include "app/CopyCommand.h"
+
+void RunCopyCommand(DialogHost& /*host*/, const BarcodeSettings& /*settings*/)
+{
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+
+// The main dialog's controls, addressed by the ids of its template.
+enum ControlId : int {
+    IdOk = 1,             // the Enter key
+    IdCancel = 2,         // the Escape key and the close box
+    IdExit = 100,
+    IdSaveAs = 101,
+    IdCopy = 102,
+    IdAbout = 103,
+    IdValueField = 110,
+    IdPreviewFrame = 111,
+    IdWidthField = 112,
+    IdHeightField = 113,
+    IdZoomField = 114,
+    IdZoomArrows = 115,
+    IdImageDpiField = 116,
+    IdScreenDpiField = 117,
+    IdSuggestImageWidth = 119,
+    IdSuggestScreenWidth = 120,
+};
+
+// Caret and selection of an edit field, in characters; Start == End is a
+// bare caret.
+struct FieldSelection {
+    int Start;
+    int End;
+};
+
+// What the dialog logic needs from the window system, and nothing more. A
+// desktop toolkit implements it for the real window; the tests script it.
+class DialogHost {
+public:
+    virtual std::string GetFieldText(int id) = 0;
+
+    // Replaces the field's text and delivers the field's change notification
+    // before it returns, also when the text is the same as before: the dialog
+    // relies on every write re-reading the fields.
+    virtual void SetFieldText(int id, const std::string& text) = 0;
+
+    // Positions past the end of the text stand for the end.
+    virtual FieldSelection GetFieldSelection(int id) = 0;
+    virtual void SetFieldSelection(int id, FieldSelection selection) = 0;
+
+    // Asks for the preview frame to be painted again soon; does not paint now.
+    virtual void RepaintPreview() = 0;
+
+    // A modal box owned by the dialog: caption "Error", error icon, one OK button.
+    virtual void ShowErrorBox(const std::string& text) = 0;
+
+    // Asks for the name of a file to save. The filter lists pairs of a
+    // display name and a pattern, each item followed by '|' (see
+    // SaveFileFilter). name holds the proposed name on entry and the chosen
+    // full path after a true result. False when the user cancels.
+    virtual bool ChooseFileName(std::string& name, const char* filter, const char* title) = 0;
+
+    // Runs the About box modally; returns when it closes.
+    virtual void RunAboutBox() = 0;
+
+    // Closes the dialog; the toolkit's modal run returns the result.
+    virtual void EndDialog(int result) = 0;
+
+protected:
+    ~DialogHost() = default;
+};

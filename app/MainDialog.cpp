@@ -1,0 +1,160 @@
+#include "app/MainDialog.h"
+
+#include "app/CopyCommand.h"
+#include "app/FieldRoutines.h"
+#include "app/SaveAsCommand.h"
+#include "barcode/RenderBarcode.h"
+#include "barcode/SuggestWidth.h"
+
+namespace {
+
+constexpr double MaxSizeMm = 1000.0;
+constexpr double MaxZoomPercent = 1000.0;
+constexpr double MaxDpi = 3000.0;
+constexpr int SizeDecimals = 2;
+constexpr int WholeDecimals = 0;
+constexpr int ZoomStep = 5;
+
+bool IsEditField(int id)
+{
+    switch (id) {
+    case IdValueField:
+    case IdWidthField:
+    case IdHeightField:
+    case IdZoomField:
+    case IdImageDpiField:
+    case IdScreenDpiField:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Suggest width does not set UpdatingFields: writing the width re-reads
+// every field, so the width in force is the two-decimal text the field shows.
+void ApplySuggestedWidth(MainDialog& dialog, double dpi)
+{
+    BarcodeSettings& s = dialog.Settings;
+    s.WidthMm = SuggestWidth(s.WidthMm, s.ZoomPercent, dpi);
+    SetFieldDouble(*dialog.Host, IdWidthField, s.WidthMm, SizeDecimals);
+    ClampField(*dialog.Host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, true);
+    RefreshPreview(dialog);
+}
+
+} // namespace
+
+double ZoomedWidthMm(const BarcodeSettings& settings)
+{
+    return settings.WidthMm * settings.ZoomPercent * 0.01;
+}
+
+double ZoomedHeightMm(const BarcodeSettings& settings)
+{
+    return settings.HeightMm * settings.ZoomPercent * 0.01;
+}
+
+void InitMainDialog(MainDialog& dialog)
+{
+    DialogHost& host = *dialog.Host;
+    dialog.UpdatingFields = true;
+    dialog.PreviewImage = BarcodeImage{};
+    BarcodeSettings& s = dialog.Settings;
+    s.WidthMm = 31.35;
+    s.HeightMm = 22.85;
+    s.ZoomPercent = 100;
+    s.ImageDpi = 300;
+    s.ScreenDpi = 72;
+    SetFieldDouble(host, IdWidthField, s.WidthMm, SizeDecimals);
+    SetFieldDouble(host, IdHeightField, s.HeightMm, SizeDecimals);
+    SetFieldDouble(host, IdZoomField, s.ZoomPercent, WholeDecimals);
+    SetFieldDouble(host, IdImageDpiField, s.ImageDpi, WholeDecimals);
+    SetFieldDouble(host, IdScreenDpiField, s.ScreenDpi, WholeDecimals);
+    host.SetFieldText(IdValueField, StartValueText);
+    dialog.UpdatingFields = false;
+}
+
+void CloseMainDialog(MainDialog& dialog)
+{
+    ReleaseBarcodeImage(&dialog.PreviewImage);
+}
+
+void ReadSettings(MainDialog& dialog)
+{
+    DialogHost& host = *dialog.Host;
+    BarcodeSettings& s = dialog.Settings;
+    s.ValueText = host.GetFieldText(IdValueField);
+    ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, false);
+    ClampField(host, IdHeightField, &s.HeightMm, 0.0, MaxSizeMm, SizeDecimals, false);
+    ClampField(host, IdZoomField, &s.ZoomPercent, 0.0, MaxZoomPercent, WholeDecimals, false);
+    ClampField(host, IdImageDpiField, &s.ImageDpi, 0.0, MaxDpi, WholeDecimals, false);
+    ClampField(host, IdScreenDpiField, &s.ScreenDpi, 0.0, MaxDpi, WholeDecimals, false);
+    if (s.ValueText.size() > ValueLength) {
+        s.ValueText.resize(ValueLength);
+        const FieldSelection selection = host.GetFieldSelection(IdValueField);
+        host.SetFieldText(IdValueField, s.ValueText);
+        host.SetFieldSelection(IdValueField, selection);
+    }
+}
+
+void RefreshPreview(MainDialog& dialog)
+{
+    const BarcodeSettings& s = dialog.Settings;
+    // A failed preview is not reported: the frame shows what the render
+    // left, white for a short value.
+    RenderBarcode(&dialog.PreviewImage, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi);
+    dialog.Host->RepaintPreview();
+}
+
+void HandleFieldNotification(MainDialog& dialog, int id)
+{
+    if (!IsEditField(id))
+        return;
+    if (!dialog.UpdatingFields) {
+        dialog.UpdatingFields = true;
+        ReadSettings(dialog);
+        dialog.UpdatingFields = false;
+    }
+    RefreshPreview(dialog);
+}
+
+void HandleCommand(MainDialog& dialog, int id)
+{
+    switch (id) {
+    case IdCancel:
+    case IdExit:
+        dialog.Host->EndDialog(1);
+        break;
+    case IdSaveAs:
+        RunSaveAsCommand(*dialog.Host, dialog.Settings);
+        break;
+    case IdCopy:
+        RunCopyCommand(*dialog.Host, dialog.Settings);
+        break;
+    case IdAbout:
+        dialog.Host->RunAboutBox();
+        break;
+    case IdSuggestImageWidth:
+        ApplySuggestedWidth(dialog, dialog.Settings.ImageDpi);
+        break;
+    case IdSuggestScreenWidth:
+        ApplySuggestedWidth(dialog, dialog.Settings.ScreenDpi);
+        break;
+    default:
+        // IdOk among them: Enter in a field changes nothing.
+        HandleFieldNotification(dialog, id);
+        break;
+    }
+}
+
+void StepZoom(MainDialog& dialog, int delta)
+{
+    if (delta == 0)
+        return;
+    BarcodeSettings& s = dialog.Settings;
+    // The zoom is always within [0, 1000] here, so the truncation is safe.
+    const int z = static_cast<int>(s.ZoomPercent);
+    s.ZoomPercent = (z / ZoomStep) * ZoomStep + (delta > 0 ? ZoomStep : -ZoomStep);
+    SetFieldDouble(*dialog.Host, IdZoomField, s.ZoomPercent, WholeDecimals);
+    ClampField(*dialog.Host, IdZoomField, &s.ZoomPercent, 0.0, MaxZoomPercent, WholeDecimals, true);
+    RefreshPreview(dialog);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "app/DialogHost.h"
+#include "barcode/BarcodeImage.h"
+
+#include <string>
+
+// The dialog's settings; each number equals what its field's text reads as
+// (or the range limit that replaced it) once the fields have been read.
+struct BarcodeSettings {
+    std::string ValueText;   // at most 12 characters after a read
+    double WidthMm;
+    double HeightMm;
+    double ZoomPercent;
+    double ImageDpi;
+    double ScreenDpi;
+};
+
+inline constexpr const char* StartValueText = "012345678901";
+inline constexpr std::size_t ValueLength = 12;
+
+// The state of the one main dialog, owned by its host for the whole run.
+struct MainDialog {
+    DialogHost* Host;
+    BarcodeSettings Settings;
+    // Set while the fields are written or read in a row, so that the nested
+    // field notifications only repaint instead of re-reading everything.
+    bool UpdatingFields;
+    BarcodeImage PreviewImage;   // rendered at ScreenDpi
+};
+
+// Writes the start values into the fields. The first real render follows
+// when the value field takes the focus.
+void InitMainDialog(MainDialog& dialog);
+
+// Releases the preview image; the dialog is gone after this.
+void CloseMainDialog(MainDialog& dialog);
+
+// Any notification of the six edit fields: text changed, focus gained or lost.
+void HandleFieldNotification(MainDialog& dialog, int id);
+
+// A button, or the Enter (1) or Escape (2) key.
+void HandleCommand(MainDialog& dialog, int id);
+
+// One step of the zoom arrows: delta > 0 up, < 0 down, 0 nothing.
+void StepZoom(MainDialog& dialog, int delta);
+
+void ReadSettings(MainDialog& dialog);
+void RefreshPreview(MainDialog& dialog);
+
+// The symbol's size in millimetres as every render request passes it: the
+// zoom applies to every output, not to the preview alone.
+double ZoomedWidthMm(const BarcodeSettings& settings);
+double ZoomedHeightMm(const BarcodeSettings& settings);

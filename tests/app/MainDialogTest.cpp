@@ -1,0 +1,301 @@
+#include "ScriptedHost.h"
+
+#include "app/DecimalText.h"
+#include "app/SaveAsCommand.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+bool IsAllWhite(const BarcodeImage& image)
+{
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (PixelAt(image, x, y)[0] != 0xFF)
+                return false;
+    return true;
+}
+
+double FieldValue(ScriptedHost& host, int id)
+{
+    return ParseDecimal(host.Fields[id].c_str(), 0.0f, 0);
+}
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.Open(); }
+    const BarcodeSettings& Settings() { return host.Dialog.Settings; }
+    const BarcodeImage& Preview() { return host.Dialog.PreviewImage; }
+
+    ScriptedHost host;
+};
+
+TEST(MainDialogStartTest, FieldsAreWrittenQuietlyAndTheFocusRendersTheSymbol)
+{
+    ScriptedHost host;
+    InitMainDialog(host.Dialog);
+    EXPECT_EQ(host.Fields[IdValueField], "012345678901");
+    EXPECT_EQ(host.Fields[IdWidthField], "31.35");
+    EXPECT_EQ(host.Fields[IdHeightField], "22.85");
+    EXPECT_EQ(host.Fields[IdZoomField], "100");
+    EXPECT_EQ(host.Fields[IdImageDpiField], "300");
+    EXPECT_EQ(host.Fields[IdScreenDpiField], "72");
+    // The writes only repainted: nothing was read, so no symbol yet.
+    EXPECT_EQ(host.Dialog.Settings.ValueText, "");
+    EXPECT_EQ(host.Dialog.Settings.WidthMm, 31.35);
+    EXPECT_EQ(host.Repaints, 6);
+    EXPECT_TRUE(IsAllWhite(host.Dialog.PreviewImage));
+    EXPECT_FALSE(host.Dialog.UpdatingFields);
+
+    HandleFieldNotification(host.Dialog, IdValueField);   // the value field takes the focus
+    const BarcodeSettings& s = host.Dialog.Settings;
+    EXPECT_EQ(s.ValueText, "012345678901");
+    EXPECT_EQ(s.WidthMm, FieldValue(host, IdWidthField));
+    EXPECT_EQ(s.HeightMm, FieldValue(host, IdHeightField));
+    EXPECT_EQ(s.ZoomPercent, 100.0);
+    EXPECT_EQ(s.ImageDpi, 300.0);
+    EXPECT_EQ(s.ScreenDpi, 72.0);
+    EXPECT_EQ(host.Dialog.PreviewImage.Width, 108);
+    EXPECT_EQ(host.Dialog.PreviewImage.Height, 74);
+    EXPECT_FALSE(IsAllWhite(host.Dialog.PreviewImage));
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, AThirteenthDigitIsCutAndTheSelectionRestored)
+{
+    struct Case {
+        const char* Typed;
+        FieldSelection Selection;
+        const char* Kept;
+        FieldSelection Restored;
+    };
+    const Case cases[] = {
+        {"0123456789012", {13, 13}, "012345678901", {12, 12}},  // typed at the end: past the end becomes the end
+        {"9012345678901", {1, 1}, "901234567890", {1, 1}},      // typed in front pushes the last digit out
+        {"0123456789012", {2, 5}, "012345678901", {2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        host.Type(IdValueField, c.Typed, c.Selection);
+        EXPECT_EQ(host.Fields[IdValueField], c.Kept);
+        EXPECT_EQ(Settings().ValueText, c.Kept);
+        EXPECT_EQ(host.Selections[IdValueField].Start, c.Restored.Start);
+        EXPECT_EQ(host.Selections[IdValueField].End, c.Restored.End);
+    }
+}
+
+TEST_F(MainDialogTest, OutOfRangeNumbersAreClampedAndTheFieldRewritten)
+{
+    struct Case {
+        int Field;
+        const char* Typed;
+        const char* Shown;
+        double BarcodeSettings::*Member;
+        double Value;
+    };
+    const Case cases[] = {
+        {IdWidthField, "31,35", "1000", &BarcodeSettings::WidthMm, 1000.0},
+        {IdWidthField, "-3", "0", &BarcodeSettings::WidthMm, 0.0},
+        {IdHeightField, "1e99", "1000", &BarcodeSettings::HeightMm, 1000.0},
+        {IdZoomField, "5000", "1000", &BarcodeSettings::ZoomPercent, 1000.0},
+        {IdImageDpiField, "4000", "3000", &BarcodeSettings::ImageDpi, 3000.0},
+        {IdScreenDpiField, "-1", "0", &BarcodeSettings::ScreenDpi, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        host.Type(c.Field, c.Typed);
+        EXPECT_EQ(host.Fields[c.Field], c.Shown);
+        EXPECT_EQ(Settings().*c.Member, c.Value);
+        host.Type(c.Field, "10");
+    }
+}
+
+TEST_F(MainDialogTest, AnEmptyFieldReadsZeroAndStaysEmpty)
+{
+    host.Type(IdWidthField, "");
+    EXPECT_EQ(Settings().WidthMm, 0.0);
+    EXPECT_EQ(host.Fields[IdWidthField], "");
+    host.MoveFocus(IdWidthField, IdHeightField);
+    EXPECT_EQ(host.Fields[IdWidthField], "");
+}
+
+TEST_F(MainDialogTest, TextThatReadsInRangeIsKeptAsTypedWhenTheFocusMoves)
+{
+    host.Type(IdWidthField, "31.3456");
+    const int repaints = host.Repaints;
+    host.MoveFocus(IdWidthField, IdHeightField);
+    EXPECT_EQ(host.Fields[IdWidthField], "31.3456");
+    EXPECT_EQ(Settings().WidthMm, static_cast<double>(31.3456f));
+    EXPECT_EQ(host.Repaints, repaints + 2);
+}
+
+TEST_F(MainDialogTest, ZoomArrowsStepToMultiplesOfFiveWithinTheRange)
+{
+    struct Case {
+        const char* Start;
+        int Delta;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"1000", +1, "1000"},
+        {"0", -1, "0"},
+        {"103", -1, "95"},
+        {"103", +1, "105"},
+        {"100", +1, "105"},
+        {"100", -1, "95"},
+        {"4", -1, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Start) + (c.Delta > 0 ? " up" : " down"));
+        host.Type(IdZoomField, c.Start);
+        StepZoom(host.Dialog, c.Delta);
+        EXPECT_EQ(host.Fields[IdZoomField], c.Shown);
+        EXPECT_EQ(Settings().ZoomPercent, FieldValue(host, IdZoomField));
+    }
+}
+
+TEST_F(MainDialogTest, ZoomArrowsReReadEveryField)
+{
+    host.Fields[IdWidthField] = "40";   // changed without a notification
+    StepZoom(host.Dialog, +1);
+    EXPECT_EQ(Settings().WidthMm, 40.0);
+    EXPECT_EQ(Settings().ZoomPercent, 105.0);
+}
+
+TEST_F(MainDialogTest, SuggestWidthLeavesTheWidthThatTheFieldShows)
+{
+    host.Press(IdSuggestImageWidth);
+    EXPECT_EQ(host.Fields[IdWidthField], "32.17");
+    EXPECT_EQ(Settings().WidthMm, FieldValue(host, IdWidthField));
+
+    host.Press(IdSuggestImageWidth);   // a second press changes nothing
+    EXPECT_EQ(host.Fields[IdWidthField], "32.17");
+    EXPECT_EQ(Settings().WidthMm, FieldValue(host, IdWidthField));
+
+    host.Press(IdSuggestScreenWidth);  // the last suggestion wins
+    EXPECT_EQ(host.Fields[IdWidthField], "33.51");
+    EXPECT_EQ(Settings().WidthMm, FieldValue(host, IdWidthField));
+    EXPECT_EQ(Preview().Width, 116);
+    EXPECT_EQ(Preview().Height, 75);
+
+    host.Press(IdSuggestScreenWidth);
+    EXPECT_EQ(host.Fields[IdWidthField], "33.51");
+    EXPECT_EQ(Settings().WidthMm, FieldValue(host, IdWidthField));
+}
+
+TEST_F(MainDialogTest, SuggestWidthAtHighZoomAndResolution)
+{
+    host.Type(IdZoomField, "200");
+    host.Type(IdImageDpiField, "1200");
+    host.Press(IdSuggestImageWidth);
+    EXPECT_EQ(host.Fields[IdWidthField], "31.17");
+    EXPECT_EQ(Settings().WidthMm, FieldValue(host, IdWidthField));
+}
+
+TEST_F(MainDialogTest, SuggestWidthAtZeroZoomShowsInfinityAndReadsZero)
+{
+    host.Type(IdZoomField, "0");
+    host.Press(IdSuggestImageWidth);
+    EXPECT_EQ(host.Fields[IdWidthField], "inf");
+    EXPECT_EQ(Settings().WidthMm, 0.0);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, EnterDoesNothingWhileEscapeAndExitEndWithOne)
+{
+    const auto fields = host.Fields;
+    const int widthBefore = Preview().Width;
+    host.Press(IdOk);
+    EXPECT_EQ(host.Fields, fields);
+    EXPECT_EQ(Preview().Width, widthBefore);
+    EXPECT_FALSE(host.EndResult.has_value());
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+    EXPECT_TRUE(host.FileDialogs.empty());
+
+    host.Press(IdCancel);
+    EXPECT_EQ(host.EndResult, 1);
+    host.EndResult.reset();
+    host.Press(IdExit);
+    EXPECT_EQ(host.EndResult, 1);
+}
+
+TEST_F(MainDialogTest, AboutRunsTheAboutBoxAndCopyReportsNothing)
+{
+    host.Press(IdAbout);
+    EXPECT_EQ(host.AboutBoxes, 1);
+    host.Press(IdCopy);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, AShortValueLeavesAWhitePreviewOfTheSymbolsSize)
+{
+    host.Type(IdValueField, "01234567890");
+    EXPECT_EQ(Preview().Width, 108);
+    EXPECT_EQ(Preview().Height, 74);
+    EXPECT_TRUE(IsAllWhite(Preview()));
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, SaveWithElevenDigitsReportsTheRenderAndAsksForNoName)
+{
+    host.Type(IdValueField, "01234567890");
+    host.Press(IdSaveAs);
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Barcode cannot be generated"});
+    EXPECT_TRUE(host.FileDialogs.empty());
+}
+
+TEST_F(MainDialogTest, ACancelledFileDialogShowsNothing)
+{
+    host.Press(IdSaveAs);
+    ASSERT_EQ(host.FileDialogs.size(), 1u);
+    EXPECT_EQ(host.FileDialogs[0].ProposedName, "");
+    EXPECT_EQ(host.FileDialogs[0].Title, "Save");
+    EXPECT_EQ(host.FileDialogs[0].Filter, SaveFileFilter);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, AnUnknownExtensionReportsTheWriteAndCreatesNoFile)
+{
+    TemporaryFolder folder;
+    host.NextFileName = folder.File("code.tif");
+    host.Press(IdSaveAs);
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot write image file"});
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(MainDialogTest, SaveWritesTheImageAtTheImageResolution)
+{
+    TemporaryFolder folder;
+    // A full path longer than 254 characters, each part within the file
+    // system's 255.
+    const std::filesystem::path deep = folder.Path() / std::string(200, 'd');
+    std::filesystem::create_directory(deep);
+    const std::string longName = (deep / (std::string(100, 'n') + ".tga")).string();
+    ASSERT_GT(longName.size(), 300u);
+    host.NextFileName = longName;
+    host.Type(IdZoomField, "200");   // the zoom applies to saved images too
+    host.Press(IdSaveAs);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+    const std::vector<std::uint8_t> file = ReadFileBytes(longName);
+    ASSERT_GE(file.size(), 18u);
+    // Targa header: width and height, little-endian, at bytes 12 and 14.
+    EXPECT_EQ(file[12] | file[13] << 8, 884);   // 31.35 mm at 200 % and 300 dpi
+    EXPECT_EQ(file[14] | file[15] << 8, 613);
+}
+
+TEST_F(MainDialogTest, SaveUsesTheSettingsInForceNotUnreadFieldText)
+{
+    TemporaryFolder folder;
+    host.Fields[IdZoomField] = "200";   // changed without a notification
+    host.NextFileName = folder.File("code.tga");
+    host.Press(IdSaveAs);
+    const std::vector<std::uint8_t> file = ReadFileBytes(folder.File("code.tga"));
+    ASSERT_GE(file.size(), 18u);
+    EXPECT_EQ(file[12] | file[13] << 8, 444);
+    EXPECT_EQ(file[14] | file[15] << 8, 307);
+}
+
+} // namespace
