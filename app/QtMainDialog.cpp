@@ -1,0 +1,274 @@
+#include "app/QtMainDialog.h"
+
+#include "app/DialogTemplate.h"
+#include "app/DialogUnits.h"
+#include "app/FileChooser.h"
+#include "app/PreviewFrame.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+DialogBaseUnits MeasureFontBaseUnits(const QFontMetrics& metrics)
+{
+    return MeasureBaseUnits(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                            metrics.height());
+}
+
+QRect ToRect(const PixelGeometry& g)
+{
+    return QRect(g.X, g.Y, g.Width, g.Height);
+}
+
+} // namespace
+
+QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
+{
+    dialog_.Host = this;
+    setWindowTitle(QString::fromUtf8(MainDialogCaption));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    CreateControls();
+
+    InitMainDialog(dialog_);
+    // The value field, the first tab stop, takes the focus as the dialog
+    // opens, and its focus notification makes the first real render. It is
+    // delivered here rather than left to the window's activation, which
+    // depends on the window manager.
+    Field(IdValueField)->setFocus(Qt::OtherFocusReason);
+    HandleFieldNotification(dialog_, IdValueField);
+}
+
+QtMainDialog::~QtMainDialog()
+{
+    // The children go after this body has run; their focus changes must not
+    // render into a released preview.
+    for (const auto& [id, control] : controls_) {
+        control->removeEventFilter(this);
+        control->disconnect(this);
+    }
+    CloseMainDialog(dialog_);
+}
+
+void QtMainDialog::CreateControls()
+{
+    const DialogBaseUnits units = MeasureFontBaseUnits(fontMetrics());
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    QWidget* previousInTabOrder = nullptr;
+
+    for (const TemplateControl& c : MainDialogTemplate) {
+        const QRect rect = ToRect(DialogUnitsToPixels(units, c.X, c.Y, c.Width, c.Height));
+        const QString text = QString::fromUtf8(c.Text);
+        QWidget* widget = nullptr;
+        switch (c.Kind) {
+        case ControlKind::PreviewFrame:
+            preview_ = new PreviewFrame(&dialog_.PreviewImage, this);
+            widget = preview_;
+            break;
+        case ControlKind::Label:
+            widget = new QLabel(text, this);
+            break;
+        case ControlKind::Field: {
+            auto* field = new QLineEdit(text, this);
+            if (c.DigitsOnly)
+                field->setValidator(new QRegularExpressionValidator(digits, field));
+            // Typing, pasting, undo: the user's edits. The program's own
+            // writes notify through SetFieldText.
+            connect(field, &QLineEdit::textEdited, this, [this, id = c.Id] { HandleFieldNotification(dialog_, id); });
+            field->installEventFilter(this);
+            widget = field;
+            break;
+        }
+        case ControlKind::ZoomArrows: {
+            // Up and down arrows at the zoom field's right edge; the field
+            // gives up their width. They leave the focus where it is.
+            QLineEdit* buddy = Field(IdZoomField);
+            const QRect fieldRect = buddy->geometry();
+            const int arrowWidth = rect.width();
+            buddy->setGeometry(fieldRect.adjusted(0, 0, -arrowWidth, 0));
+            auto* arrows = new QWidget(this);
+            arrows->setGeometry(fieldRect.right() + 1 - arrowWidth, fieldRect.top(), arrowWidth, fieldRect.height());
+            const int upHeight = fieldRect.height() / 2;
+            const struct {
+                Qt::ArrowType Arrow;
+                int Delta;
+                QRect Place;
+                const char* Name;
+            } buttons[] = {
+                {Qt::UpArrow, +1, QRect(0, 0, arrowWidth, upHeight), "zoomUp"},
+                {Qt::DownArrow, -1, QRect(0, upHeight, arrowWidth, fieldRect.height() - upHeight), "zoomDown"},
+            };
+            for (const auto& b : buttons) {
+                auto* button = new QToolButton(arrows);
+                button->setObjectName(QString::fromUtf8(b.Name));
+                button->setArrowType(b.Arrow);
+                button->setGeometry(b.Place);
+                button->setAutoRepeat(true);
+                button->setFocusPolicy(Qt::NoFocus);
+                connect(button, &QToolButton::clicked, this, [this, delta = b.Delta] { StepZoom(dialog_, delta); });
+            }
+            controls_[c.Id] = arrows;
+            arrows->setObjectName(QStringLiteral("control%1").arg(c.Id));
+            continue;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, this);
+            // Enter must reach the dialog as the command that does nothing.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, id = c.Id] { HandleCommand(dialog_, id); });
+            widget = button;
+            break;
+        }
+        }
+        widget->setGeometry(rect);
+        if (c.Id >= 0) {
+            widget->setObjectName(QStringLiteral("control%1").arg(c.Id));
+            controls_[c.Id] = widget;
+        }
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            if (previousInTabOrder)
+                setTabOrder(previousInTabOrder, widget);
+            previousInTabOrder = widget;
+        }
+    }
+    resize(DialogUnitsToPixelsX(units, MainDialogWidth), DialogUnitsToPixelsY(units, MainDialogHeight));
+}
+
+QWidget* QtMainDialog::Control(int id) const
+{
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+QLineEdit* QtMainDialog::Field(int id) const
+{
+    return qobject_cast<QLineEdit*>(Control(id));
+}
+
+int QtMainDialog::FieldId(const QObject* object) const
+{
+    for (const auto& [id, control] : controls_)
+        if (control == object && qobject_cast<const QLineEdit*>(control))
+            return id;
+    return -1;
+}
+
+std::string QtMainDialog::GetFieldText(int id)
+{
+    QLineEdit* field = Field(id);
+    return field ? field->text().toStdString() : std::string();
+}
+
+void QtMainDialog::SetFieldText(int id, const std::string& text)
+{
+    QLineEdit* field = Field(id);
+    if (!field)
+        return;
+    // QLineEdit says nothing when the text stays the same, and its edit
+    // signal is for the user's edits only: the notification is ours to send.
+    field->setText(QString::fromStdString(text));
+    HandleFieldNotification(dialog_, id);
+}
+
+FieldSelection QtMainDialog::GetFieldSelection(int id)
+{
+    QLineEdit* field = Field(id);
+    if (!field)
+        return {0, 0};
+    if (field->hasSelectedText())
+        return {field->selectionStart(), field->selectionEnd()};
+    return {field->cursorPosition(), field->cursorPosition()};
+}
+
+void QtMainDialog::SetFieldSelection(int id, FieldSelection selection)
+{
+    QLineEdit* field = Field(id);
+    if (!field)
+        return;
+    const auto length = static_cast<int>(field->text().size());
+    const int start = std::clamp(selection.Start, 0, length);
+    const int end = std::clamp(selection.End, 0, length);
+    if (start == end)
+        field->setCursorPosition(start);
+    else
+        field->setSelection(start, end - start);
+}
+
+void QtMainDialog::RepaintPreview()
+{
+    if (preview_)
+        preview_->update();
+}
+
+void QtMainDialog::ShowErrorBox(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool QtMainDialog::ChooseFileName(std::string& name, const char* filter, const char* title)
+{
+    return ChooseSaveFileName(this, name, filter, title);
+}
+
+void QtMainDialog::RunAboutBox()
+{
+    // The About box is not part of this window yet.
+}
+
+void QtMainDialog::EndDialog(int result)
+{
+    done(result);
+}
+
+void QtMainDialog::reject()
+{
+    HandleCommand(dialog_, IdCancel);
+}
+
+void QtMainDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        HandleCommand(dialog_, IdOk);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool QtMainDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    const int id = FieldId(watched);
+    if (id < 0)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        HandleFieldNotification(dialog_, id);
+        break;
+    case QEvent::KeyPress:
+        if (id == IdZoomField) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                StepZoom(dialog_, key == Qt::Key_Up ? +1 : -1);
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "app/DialogHost.h"
+#include "app/MainDialog.h"
+
+#include <QDialog>
+
+#include <map>
+
+class QLineEdit;
+class PreviewFrame;
+
+// The main dialog's window on Qt: the template's controls, placed in dialog
+// units of the dialog's font, with the toolkit's signals and events handed to
+// the dialog logic as its notifications and commands.
+class QtMainDialog final : public QDialog, public DialogHost {
+public:
+    explicit QtMainDialog(QWidget* parent = nullptr);
+    ~QtMainDialog() override;
+
+    // The control with a template id (110 the value field, 111 the preview
+    // frame, 115 the zoom arrows' container, ...), or null.
+    QWidget* Control(int id) const;
+    const MainDialog& Logic() const { return dialog_; }
+
+    // DialogHost
+    std::string GetFieldText(int id) override;
+    void SetFieldText(int id, const std::string& text) override;
+    FieldSelection GetFieldSelection(int id) override;
+    void SetFieldSelection(int id, FieldSelection selection) override;
+    void RepaintPreview() override;
+    void ShowErrorBox(const std::string& text) override;
+    bool ChooseFileName(std::string& name, const char* filter, const char* title) override;
+    void RunAboutBox() override;
+    void EndDialog(int result) override;
+
+    // Escape and the close box arrive here.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    QLineEdit* Field(int id) const;
+    int FieldId(const QObject* object) const;
+
+    MainDialog dialog_{};
+    std::map<int, QWidget*> controls_;
+    PreviewFrame* preview_ = nullptr;
+};

@@ -1,0 +1,57 @@
+#include "app/QtMainDialog.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int NoWindowExitCode = -1;
+
+void ExplainNoDisplay(const char* detail)
+{
+    std::fprintf(stderr,
+                 "lumistrand: cannot open the window: %s\n"
+                 "lumistrand is a desktop program; start it on a graphical desktop "
+                 "(or use lumistrand-cli to write images without one).\n",
+                 detail);
+}
+
+bool Empty(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return !value || !*value;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt ends the process with abort() when no platform plugin starts, which is
+// a crash to the user; while the application starts we turn that into a
+// plain message and the exit code of a window that could not be created.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        ExplainNoDisplay("no usable display");
+        std::fflush(stderr);
+        std::_Exit(NoWindowExitCode & 0xFF);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (Empty("QT_QPA_PLATFORM") && Empty("DISPLAY") && Empty("WAYLAND_DISPLAY")) {
+        ExplainNoDisplay("no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return NoWindowExitCode;
+    }
+    previousHandler = qInstallMessageHandler(StartupMessageHandler);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previousHandler);
+
+    QtMainDialog dialog;
+    return dialog.exec();
+}
