@@ -1,11 +1,8 @@
 #include "barcode/DrawingContext.h"
 
-#include "barcode/FontFace.h"
-
-#include FT_TRUETYPE_TABLES_H
+#include "barcode/GlyphCache.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 DrawingContext* CreateDrawingContext()
@@ -34,71 +31,52 @@ const GlyphFont* SelectFont(DrawingContext* context, const GlyphFont* font)
     return previous;
 }
 
-namespace {
-
-// The cell's ascent as Windows measures it: from the face's OS/2 table when it
-// has one, scaled from font units to the em height in pixels.
-long CellAscent(FT_Face face, std::int32_t emHeight)
+static std::shared_ptr<const GlyphImage> SelectedGlyph(const DrawingContext* context, char character)
 {
-    long ascender = face->ascender;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
-        if (os2->usWinAscent > 0)
-            ascender = os2->usWinAscent;
-    return std::lround(static_cast<double>(ascender) * emHeight / face->units_per_EM);
+    if (!context || !context->Font)
+        return nullptr;
+    return FindGlyph(context->Font->EmHeight, context->Font->EscapementTenths, character);
 }
 
-void SetEscapement(FT_Face face, std::int32_t tenths)
+bool FindCharacterInkTop(const DrawingContext* context, std::int32_t y, char character, std::int64_t* top)
 {
-    const double radians = tenths * (3.14159265358979323846 / 1800.0);
-    const auto c = static_cast<FT_Fixed>(std::lround(std::cos(radians) * 65536.0));
-    const auto s = static_cast<FT_Fixed>(std::lround(std::sin(radians) * 65536.0));
-    FT_Matrix matrix{c, -s, s, c};
-    FT_Set_Transform(face, &matrix, nullptr);
+    const auto glyph = SelectedGlyph(context, character);
+    if (!glyph)
+        return false;
+    *top = std::int64_t{y} + glyph->Top;
+    return true;
 }
-
-// Black ink of coverage 0 to 255 over whatever the pixel holds.
-void CompositeBitmap(DrawingContext* context, const FT_Bitmap& bitmap, long left, long top)
-{
-    for (unsigned int row = 0; row < bitmap.rows; ++row) {
-        const long y = top + static_cast<long>(row);
-        if (y < 0 || y >= context->Height)
-            continue;
-        const unsigned char* coverage = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-        std::uint8_t* line = context->Pixels + y * context->Stride;
-        for (unsigned int column = 0; column < bitmap.width; ++column) {
-            const long x = left + static_cast<long>(column);
-            if (x < 0 || x >= context->Width || coverage[column] == 0)
-                continue;
-            std::uint8_t* pixel = line + x * 3;
-            const unsigned keep = 255u - coverage[column];
-            for (int channel = 0; channel < 3; ++channel)
-                pixel[channel] = static_cast<std::uint8_t>((pixel[channel] * keep + 127u) / 255u);
-        }
-    }
-}
-
-} // namespace
 
 bool DrawCharacter(DrawingContext* context, std::int32_t x, std::int32_t y, char character)
 {
-    if (!context || !context->Pixels || !context->Font || context->Font->EmHeight <= 0)
-        return false;
-    FT_Face face = GetDigitFace();
-    if (!face)
+    const auto glyph = SelectedGlyph(context, character);
+    if (!glyph || !context->Pixels)
         return false;
 
-    std::lock_guard lock(DigitFaceMutex());
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(context->Font->EmHeight)) != 0)
-        return false;
-    SetEscapement(face, context->Font->EscapementTenths);
-    const FT_ULong code = static_cast<unsigned char>(character);
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0)
-        return false;
+    // Clip the glyph to the raster; it may stick out at any edge.
+    const std::int64_t left = std::int64_t{x} + glyph->Left;
+    const std::int64_t top = std::int64_t{y} + glyph->Top;
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
+    const std::int64_t endColumn = std::min<std::int64_t>(glyph->Width, context->Width - left);
+    const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+    const std::int64_t endRow = std::min<std::int64_t>(glyph->Rows, context->Height - top);
 
-    const FT_GlyphSlot glyph = face->glyph;
-    if (glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-        return false;
-    const long baseline = y + CellAscent(face, context->Font->EmHeight);
-    CompositeBitmap(context, glyph->bitmap, x + glyph->bitmap_left, baseline - glyph->bitmap_top);
+    // Black ink over whatever the pixel holds, equally in all three channels:
+    // pixel * keep / 255, rounded to nearest. The division is done as
+    // (t + t / 256) / 256 with t = x + 128, which is exact for x up to 255 * 255
+    // and lets the compiler vectorise the row.
+    std::int64_t rowBytes = (endColumn - firstColumn) * 3;
+    // The padding keeps pixels as they are, so whole padded rows may be
+    // composited wherever they still lie inside the raster's row.
+    if (firstColumn == 0 && endColumn == glyph->Width && left * 3 + glyph->KeepStride <= context->Width * 3)
+        rowBytes = glyph->KeepStride;
+    for (std::int64_t row = firstRow; row < endRow; ++row) {
+        const std::uint8_t* keep = glyph->Keep.data() + row * glyph->KeepStride + firstColumn * 3;
+        std::uint8_t* pixel = context->Pixels + (top + row) * context->Stride + (left + firstColumn) * 3;
+        for (std::int64_t k = 0; k < rowBytes; ++k) {
+            const unsigned t = pixel[k] * unsigned{keep[k]} + 128u;
+            pixel[k] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+        }
+    }
     return true;
 }

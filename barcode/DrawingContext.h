@@ -28,6 +28,10 @@ void SelectRaster(DrawingContext* context, std::uint8_t* pixels, std::int32_t wi
 // Returns the font that was selected before.
 const GlyphFont* SelectFont(DrawingContext* context, const GlyphFont* font);
 
+// The first raster row that DrawCharacter at row y would touch, so that a
+// caller knows which rows stay free of ink. False like DrawCharacter.
+bool FindCharacterInkTop(const DrawingContext* context, std::int32_t y, char character, std::int64_t* top);
+
 // Draws one character with the top-left corner of its character cell at
 // (x, y); the baseline lies one ascent of the face below y. False when no
 // face is available or the glyph cannot be rendered.
