@@ -1,11 +1,14 @@
 #include "barcode/BarcodeLayout.h"
+#include "barcode/DrawingContext.h"
 #include "barcode/Ean13.h"
 #include "barcode/RenderBarcode.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -223,6 +226,58 @@ TEST(RenderBarcode, ZoomDoublesEveryLength)
     EXPECT_NEAR(twice.FontHeight, 2 * single.FontHeight, 2);
     for (std::size_t i = 0; i < 95; ++i)
         EXPECT_NEAR(twice.ModuleLeft[i], 2 * single.ModuleLeft[i], 2) << i;
+}
+
+// The picture drawn the plain way, step by step: white paper, the 14
+// characters, then every dark module as a bar from the top edge.
+bool RenderReference(BarcodeImage* image, const char* value, double W, double H, double D)
+{
+    BarcodeLayout layout{};
+    Ean13Symbol symbol{};
+    if (!ComputeBarcodeLayout(W, H, D, &layout) || !EncodeEan13(value, &symbol))
+        return false;
+    CreateBarcodeImage(image, layout.ImageWidth, layout.ImageHeight);
+    if (!image->Pixels)
+        return false;
+    std::memset(image->Pixels, 0xFF, static_cast<std::size_t>(ImageStride(image->Width) * image->Height));
+    const GlyphFont font{layout.FontHeight, 1};
+    SelectFont(image->MemoryDC, &font);
+    for (std::size_t j = 0; j < 14; ++j)
+        DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
+    SelectFont(image->MemoryDC, nullptr);
+    for (int i = 0; i < 95; ++i) {
+        const auto m = static_cast<std::size_t>(i);
+        if (symbol.Modules[m])
+            FillBar(image->Pixels, image->Width, std::min(IsGuardModule(i) ? layout.GuardRows : layout.BarRows, image->Height),
+                    layout.ModuleLeft[m], layout.ModuleRight[m]);
+    }
+    return true;
+}
+
+TEST(RenderBarcode, SamePixelsAsThePlainWayOfDrawing)
+{
+    struct Case {
+        const char* Value;
+        double W, H, D;
+    };
+    const Case cases[] = {
+        {"012345678901", 31.35, 22.85, 300}, {"400638133393", 31.35, 22.85, 72}, {"590123412345", 62.7, 45.7, 600},
+        {"999999999999", 31.35, 0, 300},     {"000000000000", 31.35, 1, 300},    {"123456789012", 10, 3, 96},
+        {"978020137962", 31.35, 0.2, 1200},  {"890123456789", 3, 50, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Value) + " " + std::to_string(c.W) + " " + std::to_string(c.H) + " " + std::to_string(c.D));
+        BarcodeImage rendered{};
+        BarcodeImage reference{};
+        ASSERT_TRUE(RenderBarcode(&rendered, c.Value, c.W, c.H, c.D));
+        ASSERT_TRUE(RenderReference(&reference, c.Value, c.W, c.H, c.D));
+        ASSERT_EQ(rendered.Width, reference.Width);
+        ASSERT_EQ(rendered.Height, reference.Height);
+        const auto bytes = static_cast<std::size_t>(ImageStride(rendered.Width) * rendered.Height);
+        EXPECT_TRUE(std::equal(rendered.Pixels, rendered.Pixels + bytes, reference.Pixels));
+        ReleaseBarcodeImage(&rendered);
+        ReleaseBarcodeImage(&reference);
+    }
 }
 
 } // namespace
