@@ -25,6 +25,8 @@ private:
 // which is painted pixel for pixel in device pixels, so that a high-density
 // screen shows the raster unscaled and unsmoothed.
 class PreviewFrame final : public QFrame {
+    Q_OBJECT
+
 public:
     PreviewFrame(const BarcodeImage* image, QWidget* parent);
 

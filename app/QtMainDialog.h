@@ -13,6 +13,8 @@ class PreviewFrame;
 // units of the dialog's font, with the toolkit's signals and events handed to
 // the dialog logic as its notifications and commands.
 class QtMainDialog final : public QDialog, public DialogHost {
+    Q_OBJECT
+
 public:
     explicit QtMainDialog(QWidget* parent = nullptr);
     ~QtMainDialog() override;

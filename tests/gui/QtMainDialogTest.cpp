@@ -1,0 +1,381 @@
+#include "app/DialogTemplate.h"
+#include "app/DialogUnits.h"
+#include "app/PreviewFrame.h"
+#include "app/QtMainDialog.h"
+#include "app/SaveAsCommand.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Watches for modal windows (message boxes, file dialogs) while a command
+// runs its own event loop, records each one and hands it to the next
+// scripted action; without an action the window is rejected.
+class ModalScript : public QObject {
+public:
+    using Action = std::function<void(QWidget*)>;
+
+    ModalScript()
+    {
+        connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
+        timer_.start(10);
+    }
+    void Then(Action action) { actions_.push_back(std::move(action)); }
+
+    QStringList Seen;   // class names, in the order the windows opened
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_)
+            return;
+        last_ = modal;
+        Seen << QString::fromUtf8(modal->metaObject()->className());
+        Action action = actions_.empty() ? Action([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); })
+                                         : actions_.front();
+        if (!actions_.empty())
+            actions_.pop_front();
+        // Outside this slot: the action may open further modal windows.
+        QTimer::singleShot(0, modal, [action, modal] { action(modal); });
+        // A failed check inside an action returns early; the window must not
+        // stay open and hang the test.
+        QTimer::singleShot(5000, modal, [modal] {
+            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> last_;
+    std::deque<Action> actions_;
+};
+
+DialogBaseUnits BaseUnitsOf(const QWidget& widget)
+{
+    const QFontMetrics metrics = widget.fontMetrics();
+    return MeasureBaseUnits(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                            metrics.height());
+}
+
+} // namespace
+
+class QtMainDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dialog_ = std::make_unique<QtMainDialog>();
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    }
+    void cleanup() { dialog_.reset(); }
+
+    void startsWithTheDefaultsAndRendersTheSymbol()
+    {
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Lumistrand"));
+        QCOMPARE(Field(110)->text(), QStringLiteral("012345678901"));
+        QCOMPARE(Field(112)->text(), QStringLiteral("31.35"));
+        QCOMPARE(Field(113)->text(), QStringLiteral("22.85"));
+        QCOMPARE(Field(114)->text(), QStringLiteral("100"));
+        QCOMPARE(Field(116)->text(), QStringLiteral("300"));
+        QCOMPARE(Field(117)->text(), QStringLiteral("72"));
+        QCOMPARE(dialog_->Logic().Settings.ValueText, std::string("012345678901"));
+        QCOMPARE(dialog_->Logic().PreviewImage.Width, 108);
+        QCOMPARE(dialog_->Logic().PreviewImage.Height, 74);
+        QCOMPARE(Button(101)->text(), QStringLiteral("&Save as..."));
+        for (QPushButton* button : dialog_->findChildren<QPushButton*>()) {
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+        }
+    }
+
+    void placesTheControlsInDialogUnitsOfItsFont()
+    {
+        const DialogBaseUnits units = BaseUnitsOf(*dialog_);
+        QVERIFY(units.CharWidth > 0 && units.CharHeight > 0);
+        QCOMPARE(dialog_->size(), QSize(DialogUnitsToPixelsX(units, 380), DialogUnitsToPixelsY(units, 210)));
+        for (int id : {111, 110, 112, 116, 119, 120, 103, 102, 101, 100}) {
+            const TemplateControl* c = nullptr;
+            for (const TemplateControl& t : MainDialogTemplate)
+                if (t.Id == id)
+                    c = &t;
+            const PixelGeometry g = DialogUnitsToPixels(units, c->X, c->Y, c->Width, c->Height);
+            QCOMPARE(dialog_->Control(id)->geometry(), QRect(g.X, g.Y, g.Width, g.Height));
+        }
+        // The arrows take the right end of the zoom field's place.
+        const PixelGeometry zoom = DialogUnitsToPixels(units, 10, 95, 32, 12);
+        const QRect arrows = dialog_->Control(115)->geometry();
+        QCOMPARE(arrows.left() + arrows.width(), zoom.X + zoom.Width);
+        QCOMPARE(Field(114)->geometry().left() + Field(114)->width(), arrows.left());
+        QVERIFY(dialog_->findChild<QLabel*>() != nullptr);
+    }
+
+    void tabOrderIsTheTemplateOrder()
+    {
+        QStringList order;
+        QWidget* w = Field(110);
+        do {
+            if (w->focusPolicy() & Qt::TabFocus && w->isVisible())
+                order << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != Field(110));
+        QCOMPARE(order, QStringList({"control110", "control112", "control113", "control114", "control116",
+                                     "control119", "control117", "control120", "control103", "control102",
+                                     "control101", "control100"}));
+    }
+
+    void aThirteenthDigitIsCutWhereverItIsTyped()
+    {
+        QLineEdit* value = Field(110);
+        value->setFocus();
+        QTest::keyClick(value, Qt::Key_End);
+        QTest::keyClick(value, Qt::Key_2);
+        QCOMPARE(value->text(), QStringLiteral("012345678901"));
+        QCOMPARE(value->cursorPosition(), 12);
+
+        QTest::keyClick(value, Qt::Key_Home);
+        QTest::keyClick(value, Qt::Key_9);
+        QCOMPARE(value->text(), QStringLiteral("901234567890"));
+        QCOMPARE(value->cursorPosition(), 1);
+        QCOMPARE(dialog_->Logic().Settings.ValueText, std::string("901234567890"));
+    }
+
+    void valueAndZoomTakeOnlyDigitsFromTheKeyboard()
+    {
+        for (int id : {110, 114}) {
+            QLineEdit* field = Field(id);
+            const QString before = field->text();
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, QStringLiteral("a,.-"));
+            QCOMPARE(field->text(), before);
+        }
+        // The width field takes anything: a comma is skipped when read.
+        QLineEdit* width = Field(112);
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("31,35"));
+        QCOMPARE(width->text(), QStringLiteral("1000"));
+        QCOMPARE(dialog_->Logic().Settings.WidthMm, 1000.0);
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("-3"));
+        QCOMPARE(width->text(), QStringLiteral("0"));
+        width->selectAll();
+        QTest::keyClick(width, Qt::Key_Delete);
+        QCOMPARE(width->text(), QString());
+        QCOMPARE(dialog_->Logic().Settings.WidthMm, 0.0);
+    }
+
+    void zoomArrowsAndArrowKeysStepTheZoom()
+    {
+        auto* up = dialog_->findChild<QToolButton*>(QStringLiteral("zoomUp"));
+        auto* down = dialog_->findChild<QToolButton*>(QStringLiteral("zoomDown"));
+        QVERIFY(up && down);
+        QLineEdit* zoom = Field(114);
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(zoom->text(), QStringLiteral("105"));
+        QTest::keyClick(zoom, Qt::Key_Up);
+        QCOMPARE(zoom->text(), QStringLiteral("110"));
+        zoom->selectAll();
+        QTest::keyClicks(zoom, QStringLiteral("103"));
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(zoom->text(), QStringLiteral("95"));
+        QTest::keyClick(zoom, Qt::Key_Down);
+        QCOMPARE(zoom->text(), QStringLiteral("90"));
+        QCOMPARE(dialog_->Logic().Settings.ZoomPercent, 90.0);
+
+        zoom->selectAll();
+        QTest::keyClicks(zoom, QStringLiteral("1000"));
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(zoom->text(), QStringLiteral("1000"));
+        zoom->selectAll();
+        QTest::keyClicks(zoom, QStringLiteral("0"));
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(zoom->text(), QStringLiteral("0"));
+    }
+
+    void suggestWidthButtonsWriteTheFieldTheWidthFollows()
+    {
+        QTest::mouseClick(Button(119), Qt::LeftButton);
+        QCOMPARE(Field(112)->text(), QStringLiteral("32.17"));
+        QCOMPARE(dialog_->Logic().Settings.WidthMm, static_cast<double>(32.17f));
+        QTest::mouseClick(Button(119), Qt::LeftButton);
+        QCOMPARE(Field(112)->text(), QStringLiteral("32.17"));
+        QCOMPARE(dialog_->Logic().Settings.WidthMm, static_cast<double>(32.17f));
+        QTest::mouseClick(Button(120), Qt::LeftButton);
+        QCOMPARE(Field(112)->text(), QStringLiteral("33.51"));
+        QCOMPARE(dialog_->Logic().PreviewImage.Width, 116);
+    }
+
+    void enterDoesNothing()
+    {
+        for (int id : {110, 112, 114}) {
+            QTest::keyClick(Field(id), Qt::Key_Return);
+            QTest::keyClick(Field(id), Qt::Key_Enter, Qt::KeypadModifier);
+        }
+        Button(101)->setFocus();
+        QTest::keyClick(Button(101), Qt::Key_Return);
+        QVERIFY(dialog_->isVisible());
+        QCOMPARE(Field(110)->text(), QStringLiteral("012345678901"));
+    }
+
+    void escapeAndTheCloseBoxEndWithOne()
+    {
+        QTest::keyClick(Field(112), Qt::Key_Escape);
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(dialog_->result(), 1);
+
+        dialog_->setResult(0);
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+        QVERIFY(dialog_->close());
+        QCOMPARE(dialog_->result(), 1);
+
+        dialog_->setResult(0);
+        dialog_->show();
+        QTest::mouseClick(Button(100), Qt::LeftButton);
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(dialog_->result(), 1);
+    }
+
+    void saveWithElevenDigitsShowsTheErrorBoxAndNoFileDialog()
+    {
+        QLineEdit* value = Field(110);
+        QTest::keyClick(value, Qt::Key_End);
+        QTest::keyClick(value, Qt::Key_Backspace);
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            QCOMPARE(box->parentWidget(), dialog_.get());
+            box->accept();
+        });
+        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList{"QMessageBox"});
+        QCOMPARE(text, QStringLiteral("Barcode cannot be generated"));
+        QCOMPARE(title, QStringLiteral("Error"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void theSaveDialogOffersTheTypesInOrderAndCancelShowsNothing()
+    {
+        ModalScript script;
+        script.Then([](QWidget* w) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            QVERIFY(files);
+            QCOMPARE(files->windowTitle(), QStringLiteral("Save"));
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(files->nameFilters(), QStringList({"PNG files (*.png)", "JPEG files (*.jpg)", "Targa files (*.tga)"}));
+            QCOMPARE(files->selectedNameFilter(), QStringLiteral("PNG files (*.png)"));
+            QCOMPARE(files->defaultSuffix(), QStringLiteral("png"));
+            QVERIFY(!files->testOption(QFileDialog::DontConfirmOverwrite));
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString());
+            files->reject();
+        });
+        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+    }
+
+    void aNameWithoutExtensionGetsTheSelectedTypes()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString typed = folder.filePath(QStringLiteral("code"));
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_End);   // the user picks Targa
+            QCOMPARE(files->defaultSuffix(), QStringLiteral("tga"));
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setFocus();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+        QFile saved(typed + QStringLiteral(".tga"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray header = saved.read(18);
+        QCOMPARE(static_cast<unsigned char>(header[12]) | static_cast<unsigned char>(header[13]) << 8, 444);
+    }
+
+    void aNameTypedWithPngSelectedIsSavedAsPng()
+    {
+        QTemporaryDir folder;
+        const QString typed = folder.filePath(QStringLiteral("code"));
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+        QFile saved(typed + QStringLiteral(".png"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    }
+
+    void thePreviewIsPaintedPixelForPixel()
+    {
+        auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(111));
+        QVERIFY(frame);
+        const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QRect area = frame->DevicePreviewRect();
+        QCOMPARE(shot.size(), frame->size() * frame->devicePixelRatioF());
+        if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2"))
+            QCOMPARE(frame->devicePixelRatioF(), 2.0);
+        const BarcodeImage& image = dialog_->Logic().PreviewImage;
+        const int x0 = area.left() + (area.width() - image.Width) / 2;
+        const int y0 = area.top() + (area.height() - image.Height) / 2;
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x) {
+                const std::uint8_t* p = image.Pixels + y * ImageStride(image.Width) + x * 3;
+                if (QColor(shot.pixel(x0 + x, y0 + y)) != QColor(p[2], p[1], p[0]))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+            }
+        const QColor grey(224, 224, 224);
+        QCOMPARE(QColor(shot.pixel(area.left(), area.top())), grey);
+        QCOMPARE(QColor(shot.pixel(area.right(), area.bottom())), grey);
+        QCOMPARE(QColor(shot.pixel(x0 - 1, y0)), grey);
+        QCOMPARE(QColor(shot.pixel(x0 + image.Width, y0 + image.Height - 1)), grey);
+    }
+
+private:
+    QLineEdit* Field(int id) { return qobject_cast<QLineEdit*>(dialog_->Control(id)); }
+    QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_->Control(id)); }
+
+    std::unique_ptr<QtMainDialog> dialog_;
+};
+
+QTEST_MAIN(QtMainDialogTest)
+#include "QtMainDialogTest.moc"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Starts the desktop app on a virtual X display, finds its window by its
+# title, presses Escape and expects the exit code of a normal end, 1.
+# Usage: smoke-test.sh path/to/lumistrand
+set -u
+app=${1:?usage: smoke-test.sh path/to/lumistrand}
+
+if [ -z "${LUMISTRAND_SMOKE_INNER:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "smoke test: xvfb-run is missing (package xvfb)" >&2; exit 1; }
+  # -a picks a free display number, so parallel runs do not collide.
+  exec env LUMISTRAND_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$app"
+fi
+
+"$app" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --name '^Lumistrand$' | head -n 1)
+if [ -z "$window" ]; then
+  echo "smoke test: no window titled Lumistrand appeared" >&2
+  kill "$pid" 2>/dev/null
+  wait "$pid"
+  exit 1
+fi
+echo "smoke test: found window $window"
+# Without a window manager the window gets the keyboard only when asked to.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Escape
+
+# Give it a few seconds to end by itself.
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "smoke test: Escape did not end the program" >&2
+  kill "$pid"
+  wait "$pid"
+  exit 1
+fi
+wait "$pid"
+status=$?
+echo "smoke test: exit code $status"
+[ "$status" -eq 1 ]
