@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# The program's main job: write the default barcode with the command-line tool.
-set -euo pipefail
+# Starts the desktop app. Without a display it says so and, as a fallback,
+# writes the default barcode with the command-line tool.
+set -uo pipefail
 build=${1:-build}
-output="$PWD/lumistrand-default.tga"
-[ -x "$build/lumistrand-cli" ] || { echo "run: $build/lumistrand-cli is missing; run 'make build' first" >&2; exit 1; }
-"$build/lumistrand-cli" --output "$output"
-echo "Wrote the default barcode (012345678901, 31.35 x 22.85 mm at 300 dpi) to $output"
+
+write_default_with_cli() {
+  local output="$PWD/lumistrand-default.tga"
+  [ -x "$build/lumistrand-cli" ] || { echo "run: $build/lumistrand-cli is missing; run 'make build' first" >&2; exit 1; }
+  "$build/lumistrand-cli" --output "$output" || exit 1
+  echo "Instead, wrote the default barcode (012345678901, 31.35 x 22.85 mm at 300 dpi) with lumistrand-cli to $output"
+}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set): the desktop app lumistrand needs a graphical desktop." >&2
+  write_default_with_cli
+  exit 0
+fi
+
+[ -x "$build/lumistrand" ] || { echo "run: $build/lumistrand is missing; run 'make build' first" >&2; exit 1; }
+"$build/lumistrand"
+status=$?
+case $status in
+  1) exit 0 ;;   # the app's normal end (Exit, Escape or the close box)
+  255)
+    echo "run: the desktop app could not open its window on this display." >&2
+    write_default_with_cli
+    exit 0 ;;
+  *) echo "run: lumistrand ended with exit code $status" >&2; exit "$status" ;;
+esac
