@@ -1,0 +1,150 @@
+#include "app/DialogLayout.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+PixelRect MovedTo(const PixelRect& rect, int left, int top)
+{
+    return {left, top, left + rect.Right - rect.Left, top + rect.Bottom - rect.Top};
+}
+
+QRect ToQRect(const PixelRect& rect)
+{
+    return {rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top};
+}
+
+// Keeps the dialog's widgets in place through resizes and paints the etched
+// frame before the children are drawn over the background.
+class DialogLayoutKeeper : public QObject {
+public:
+    DialogLayoutKeeper(QWidget* dialog, const LayoutWidgets& widgets)
+        : QObject(dialog), dialog_(dialog), widgets_(widgets)
+    {
+        frame_ = LayoutDialogWidgets(dialog_, widgets_);
+        dialog_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_) {
+            if (event->type() == QEvent::Resize) {
+                frame_ = LayoutDialogWidgets(dialog_, widgets_);
+                dialog_->update();
+            } else if (event->type() == QEvent::Paint) {
+                QPainter painter(dialog_);
+                PaintEtchedFrame(painter, frame_, dialog_->palette());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* dialog_;
+    LayoutWidgets widgets_;
+    PixelRect frame_{};
+};
+
+}  // namespace
+
+DialogLayout LayoutControls(int clientWidth, int clientHeight, const DialogLayout& current)
+{
+    const int w = clientWidth;
+    const int h = clientHeight;
+    DialogLayout next{};
+    next.Preview = {current.Preview.Left, current.Preview.Top, w - 5, h - 40};
+    next.About = MovedTo(current.About, current.About.Left, h - 30);
+    next.Copy = MovedTo(current.Copy, w - 310, h - 30);
+    next.Save = MovedTo(current.Save, w - 190, h - 30);
+    next.Exit = MovedTo(current.Exit, w - 95, h - 30);
+    next.EtchedFrame = {5, 7, 180, h - 40};
+    return next;
+}
+
+QPoint CenterWindowPosition(QSize screen, QSize window)
+{
+    // >> on a negative int is an arithmetic shift in C++20: rounds down.
+    return {(screen.width() - window.width()) >> 1, (screen.height() - window.height()) >> 1};
+}
+
+void CenterWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window->move(area.topLeft() + CenterWindowPosition(area.size(), window->frameGeometry().size()));
+}
+
+PixelRect GetChildRect(const QWidget* dialog, const QWidget* child)
+{
+    const QPoint topLeft = child->mapTo(dialog, QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + child->width(), topLeft.y() + child->height()};
+}
+
+PixelRect LayoutDialogWidgets(QWidget* dialog, const LayoutWidgets& widgets)
+{
+    const DialogLayout current{
+        GetChildRect(dialog, widgets.Preview), GetChildRect(dialog, widgets.About),
+        GetChildRect(dialog, widgets.Copy), GetChildRect(dialog, widgets.Save),
+        GetChildRect(dialog, widgets.Exit), PixelRect{}};
+    const DialogLayout next = LayoutControls(dialog->width(), dialog->height(), current);
+    // The widgets are the dialog's direct children, so client coordinates
+    // are their parent's coordinates.
+    widgets.Preview->setGeometry(ToQRect(next.Preview));
+    widgets.About->setGeometry(ToQRect(next.About));
+    widgets.Copy->setGeometry(ToQRect(next.Copy));
+    widgets.Save->setGeometry(ToQRect(next.Save));
+    widgets.Exit->setGeometry(ToQRect(next.Exit));
+    return next.EtchedFrame;
+}
+
+void PaintEtchedFrame(QPainter& painter, const PixelRect& frame, const QPalette& palette)
+{
+    // EDGE_ETCHED: the outer line sunken (shadow at top-left, light at
+    // bottom-right), the inner line raised (the other way round). Together
+    // they read as a groove one pixel inside the rectangle.
+    const int left = frame.Left;
+    const int top = frame.Top;
+    const int right = frame.Right - 1;
+    const int bottom = frame.Bottom - 1;
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor shadow = palette.color(QPalette::Dark);
+    const QColor light = palette.color(QPalette::Light);
+
+    // Outer ring.
+    painter.setPen(shadow);
+    painter.drawLine(left, top, right - 1, top);
+    painter.drawLine(left, top, left, bottom - 1);
+    painter.setPen(light);
+    painter.drawLine(left, bottom, right, bottom);
+    painter.drawLine(right, top, right, bottom);
+    // Inner ring.
+    painter.setPen(light);
+    painter.drawLine(left + 1, top + 1, right - 2, top + 1);
+    painter.drawLine(left + 1, top + 1, left + 1, bottom - 2);
+    painter.setPen(shadow);
+    painter.drawLine(left + 1, bottom - 1, right - 1, bottom - 1);
+    painter.drawLine(right - 1, top + 1, right - 1, bottom - 1);
+    painter.restore();
+}
+
+void InstallDialogLayout(QWidget* dialog, const LayoutWidgets& widgets)
+{
+    if (!dialog)
+        return;
+    dialog->setMinimumSize(dialog->size());
+    new DialogLayoutKeeper(dialog, widgets);
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QPoint>
+#include <QSize>
+
+class QPainter;
+class QPalette;
+class QWidget;
+
+// A rectangle in pixels of a dialog's client area; right and bottom are
+// exclusive, so the width is Right - Left.
+struct PixelRect {
+    int Left;
+    int Top;
+    int Right;
+    int Bottom;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The controls that follow the window's size, and the etched frame drawn
+// around the input column. Everything else in the dialog keeps its place.
+struct DialogLayout {
+    PixelRect Preview;   // control 111
+    PixelRect About;     // control 103
+    PixelRect Copy;      // control 102
+    PixelRect Save;      // control 101
+    PixelRect Exit;      // control 100
+    PixelRect EtchedFrame;
+};
+
+// The layout for a client area of clientWidth x clientHeight, computed from
+// the controls' current rectangles: the preview keeps its left and top and
+// reaches to 5 pixels from the right and 40 from the bottom; the button row
+// keeps its sizes and sits 30 pixels above the bottom, About keeping its left
+// edge and Copy, Save and Exit at 310, 190 and 95 pixels from the right; the
+// etched frame spans (5, 7) to (180, clientHeight - 40). current.EtchedFrame
+// is not used.
+DialogLayout LayoutControls(int clientWidth, int clientHeight, const DialogLayout& current);
+
+// Top-left corner that centres a window on a screen; each half rounds toward
+// minus infinity, so a window larger than the screen gets a negative corner.
+QPoint CenterWindowPosition(QSize screen, QSize window);
+
+// Moves a top-level window (frame included) to the centre of its screen.
+void CenterWindow(QWidget* window);
+
+// The child's rectangle in the dialog's client coordinates.
+PixelRect GetChildRect(const QWidget* dialog, const QWidget* child);
+
+// The five widgets that LayoutDialogWidgets moves.
+struct LayoutWidgets {
+    QWidget* Preview;
+    QWidget* About;
+    QWidget* Copy;
+    QWidget* Save;
+    QWidget* Exit;
+};
+
+// Applies LayoutControls to the widgets for the dialog's current size and
+// returns the etched frame's rectangle.
+PixelRect LayoutDialogWidgets(QWidget* dialog, const LayoutWidgets& widgets);
+
+// Draws a Windows-style etched edge (a sunken line inside a raised one)
+// along the four sides of the rectangle, in the palette's shadow and light
+// colours.
+void PaintEtchedFrame(QPainter& painter, const PixelRect& frame, const QPalette& palette);
+
+// All of the above for one dialog: records its present size as its minimum,
+// lays the widgets out now and after every resize, and paints the etched
+// frame under the children. Call once the dialog has its initial size and
+// its widgets their template positions. The helper belongs to the dialog.
+void InstallDialogLayout(QWidget* dialog, const LayoutWidgets& widgets);
