@@ -1,5 +1,4 @@
 #include "barcode/ClipboardBlock.h"
-#include "barcode/RenderBarcode.h"
 
 #include <gtest/gtest.h>
 
@@ -100,15 +99,6 @@ TEST(ClipboardBlock, BitmapFileIsTheBlockBehindTheFileHeader)
     EXPECT_EQ(ReadUint32(file, 6), 0u);   // both reserved fields
     EXPECT_EQ(ReadUint32(file, 10), 54u);
     EXPECT_EQ(Slice(file, 14, block.size()), block);
-}
-
-TEST(ClipboardBlock, RenderedImageGivesWidthTimesHeightTimesThreePlus44)
-{
-    BarcodeImage image{};
-    ASSERT_TRUE(RenderBarcode(&image, "012345678901", 31.35, 22.85, 72.0));
-    const auto block = MakeClipboardBlock(image);
-    EXPECT_EQ(block.size(), static_cast<std::size_t>(image.Width) * image.Height * 3 + 44);
-    ReleaseBarcodeImage(&image);
 }
 
 }  // namespace

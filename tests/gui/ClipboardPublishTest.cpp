@@ -48,6 +48,8 @@ TEST(PublishClipboardImage, OffersTheImageAsBitmapAndPng)
 
     const QByteArray bmp = data->data(QStringLiteral("image/bmp"));
     const auto expected = MakeBitmapFile(MakeClipboardBlock(rendered.Image));
+    // Rendered images are a multiple of 4 pixels wide: rows without padding.
+    EXPECT_EQ(expected.size(), 14 + 44 + static_cast<std::size_t>(rendered.Image.Width) * rendered.Image.Height * 3);
     ASSERT_EQ(static_cast<std::size_t>(bmp.size()), expected.size());
     EXPECT_EQ(std::memcmp(bmp.constData(), expected.data(), expected.size()), 0);
 
