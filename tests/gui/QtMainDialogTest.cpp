@@ -345,6 +345,45 @@ private slots:
         QCOMPARE(saved.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
     }
 
+    void theSaveDialogAsksBeforeReplacingAFile()
+    {
+        QTemporaryDir folder;
+        const QString typed = folder.filePath(QStringLiteral("code"));
+        QFile existing(typed + QStringLiteral(".png"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+
+        const auto typeAndAccept = [&](QWidget* w) {
+            auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        };
+        const auto answer = [](QMessageBox::StandardButton button) {
+            return [button](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box);
+                QVERIFY(box->text().contains(QStringLiteral("already exists")));
+                box->button(button)->click();
+            };
+        };
+        ModalScript script;
+        script.Then(typeAndAccept);
+        script.Then(answer(QMessageBox::No));
+        script.Then([&](QWidget* w) {   // the file dialog is still open
+            QFile untouched(typed + QStringLiteral(".png"));
+            QVERIFY(untouched.open(QIODevice::ReadOnly));
+            QCOMPARE(untouched.readAll(), QByteArray("keep me"));
+            typeAndAccept(w);
+        });
+        script.Then(answer(QMessageBox::Yes));
+        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList({"QFileDialog", "QMessageBox", "QFileDialog", "QMessageBox"}));
+        QFile replaced(typed + QStringLiteral(".png"));
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QCOMPARE(replaced.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    }
+
     void thePreviewIsPaintedPixelForPixel()
     {
         auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(111));
