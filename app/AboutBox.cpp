@@ -199,9 +199,17 @@ AboutBox::AboutBox(QWidget* owner, UrlOpener opener)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void AboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterWindow(this);
+}
+
 void ShowAboutBox(QWidget* owner)
 {
     AboutBox box(owner);
+    // Placed before it shows as well, so that Qt does not centre it over
+    // the owner first.
     CenterWindow(&box);
     box.exec();
 }

@@ -23,6 +23,11 @@ QIcon AppIcon();
 class AboutBox : public QDialog {
 public:
     explicit AboutBox(QWidget* owner, UrlOpener opener = OpenUrlWithDesktop);
+
+protected:
+    // Centres the box on the screen each time it opens, once its native
+    // window exists and the frame around it may be known.
+    void showEvent(QShowEvent* event) override;
 };
 
 // Runs the About box modally, centred on the screen, and returns when it

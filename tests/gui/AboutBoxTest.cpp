@@ -1,4 +1,5 @@
 #include "app/AboutBox.h"
+#include "app/DialogLayout.h"
 
 #include "imagefile/ImageWriter.h"
 
@@ -9,9 +10,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QStringList>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -183,6 +187,28 @@ TEST(AboutBox, KeepsItsSizeAndCarriesTheAppIcon)
     const QIcon icon = AppIcon();
     EXPECT_FALSE(icon.pixmap(16, 16).isNull());
     EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
+}
+
+TEST(ShowAboutBox, RunsTheBoxModallyCentredOnTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(10, 20, 200, 100);  // far from the centre: the box ignores it
+    owner.show();
+    QRect shown;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        wasModal = box->isModal();
+        shown = box->frameGeometry();
+        box->reject();
+    });
+    ShowAboutBox(&owner);
+    EXPECT_TRUE(wasModal);
+    const QRect screen = owner.screen()->geometry();
+    EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(shown.center().y() - screen.center().y()), 1);
+    EXPECT_TRUE(owner.isVisible()) << "the owner carries on";
 }
 
 }  // namespace
