@@ -182,6 +182,21 @@ private slots:
         QCOMPARE(dialog_->Logic().Settings.WidthMm, 0.0);
     }
 
+    void movingTheFocusReadsTheFields()
+    {
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        QLineEdit* width = Field(112);
+        width->setFocus();
+        QVERIFY(width->hasFocus());
+        const double before = dialog_->Logic().Settings.WidthMm;
+        width->setText(QStringLiteral("40"));   // no notification of its own
+        QCOMPARE(dialog_->Logic().Settings.WidthMm, before);
+        QTest::keyClick(width, Qt::Key_Tab);
+        QVERIFY(Field(113)->hasFocus());
+        QCOMPARE(dialog_->Logic().Settings.WidthMm, 40.0);
+    }
+
     void zoomArrowsAndArrowKeysStepTheZoom()
     {
         auto* up = dialog_->findChild<QToolButton*>(QStringLiteral("zoomUp"));
