@@ -1,5 +1,7 @@
 #include "barcode/PaintPreview.h"
 
+#include <algorithm>
+
 namespace {
 
 void FillIfNotEmpty(PreviewTarget& target, std::int32_t left, std::int32_t top,
@@ -28,12 +30,10 @@ bool PaintPreview(PreviewTarget& target, std::int32_t frameWidth, std::int32_t f
         return false;
     const std::int32_t x = CentreOffset(frameWidth, image->Width);
     const std::int32_t y = CentreOffset(frameHeight, image->Height);
-    // Clamped to the frame so that the edges below cannot overflow; whatever
-    // lies beyond the frame is clipped away anyway.
-    const std::int32_t right = static_cast<std::int32_t>(
-        std::int64_t{x} + image->Width > frameWidth ? frameWidth : x + image->Width);
-    const std::int32_t bottom = static_cast<std::int32_t>(
-        std::int64_t{y} + image->Height > frameHeight ? frameHeight : y + image->Height);
+    // The image's far edges, cut at the frame: what lies beyond is clipped
+    // away anyway, and the sums cannot overflow.
+    const auto right = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x} + image->Width, frameWidth));
+    const auto bottom = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{y} + image->Height, frameHeight));
 
     // An image left without pixel memory (a size that could not be
     // allocated) shows as background rather than as undefined pixels.
