@@ -140,7 +140,8 @@ void HandleCommand(MainDialog& dialog, int id)
         ApplySuggestedWidth(dialog, dialog.Settings.ScreenDpi);
         break;
     default:
-        // IdOk among them: Enter in a field changes nothing.
+        // The fields' ids run the field handler; any other id, IdOk (the
+        // Enter key) among them, does nothing.
         HandleFieldNotification(dialog, id);
         break;
     }
