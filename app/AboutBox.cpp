@@ -60,7 +60,6 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
         setAccessibleName(text);
-        setToolTip(QString());
     }
 
     QString Text() const { return text_; }
