@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 
 #include "app/DialogLayout.h"
+#include "app/DialogUnits.h"
 #include "imagefile/ImageWriter.h"
 
 #include <QDesktopServices>
@@ -13,38 +14,27 @@
 #include <QString>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
 
-// The box is laid out in dialog units: a quarter of the font's average
-// character width across, an eighth of its height down, as the Windows
-// dialog manager measures them, so the box scales with the font.
+// The box is laid out in dialog units of its own font, so it scales with it.
 class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font)
     {
         const QFontMetrics metrics(font);
-        const int alphabet = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        baseX_ = (alphabet / 26 + 1) / 2;
-        baseY_ = metrics.height();
+        units_ = MeasureBaseUnits(
+            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+            metrics.height());
     }
 
-    int X(int units) const { return MulDiv(units, baseX_, 4); }
-    int Y(int units) const { return MulDiv(units, baseY_, 8); }
+    int X(int x) const { return DialogUnitsToPixelsX(units_, x); }
+    int Y(int y) const { return DialogUnitsToPixelsY(units_, y); }
     QRect Rect(int x, int y, int width, int height) const { return {X(x), Y(y), X(width), Y(height)}; }
 
 private:
-    // Rounds half away from zero, as the dialog manager does.
-    static int MulDiv(int value, int numerator, int denominator)
-    {
-        return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
-    }
-
-    int baseX_ = 0;
-    int baseY_ = 0;
+    DialogBaseUnits units_{};
 };
 
 const QColor LinkColor(0, 0, 192);
