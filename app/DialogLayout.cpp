@@ -8,11 +8,16 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
+
+int Width(const PixelRect& rect) { return rect.Right - rect.Left; }
+int Height(const PixelRect& rect) { return rect.Bottom - rect.Top; }
 
 PixelRect MovedTo(const PixelRect& rect, int left, int top)
 {
-    return {left, top, left + rect.Right - rect.Left, top + rect.Bottom - rect.Top};
+    return {left, top, left + Width(rect), top + Height(rect)};
 }
 
 QRect ToQRect(const PixelRect& rect)
@@ -58,13 +63,20 @@ DialogLayout LayoutControls(int clientWidth, int clientHeight, const DialogLayou
 {
     const int w = clientWidth;
     const int h = clientHeight;
+    const int rowHeight = std::max({Height(current.About), Height(current.Copy), Height(current.Save), Height(current.Exit)});
+    const int rowTop = std::min(h - 30, h - 6 - rowHeight);
+    const int exitLeft = std::min(w - 95, w - 5 - Width(current.Exit));
+    const int saveLeft = std::min(w - 190, exitLeft - 5 - Width(current.Save));
+    const int copyLeft = std::min(w - 310, saveLeft - 7 - Width(current.Copy));
+    const int bottom = rowTop - 10;
+
     DialogLayout next{};
-    next.Preview = {current.Preview.Left, current.Preview.Top, w - 5, h - 40};
-    next.About = MovedTo(current.About, current.About.Left, h - 30);
-    next.Copy = MovedTo(current.Copy, w - 310, h - 30);
-    next.Save = MovedTo(current.Save, w - 190, h - 30);
-    next.Exit = MovedTo(current.Exit, w - 95, h - 30);
-    next.EtchedFrame = {5, 7, 180, h - 40};
+    next.Preview = {current.Preview.Left, current.Preview.Top, w - 5, bottom};
+    next.About = MovedTo(current.About, current.About.Left, rowTop);
+    next.Copy = MovedTo(current.Copy, copyLeft, rowTop);
+    next.Save = MovedTo(current.Save, saveLeft, rowTop);
+    next.Exit = MovedTo(current.Exit, exitLeft, rowTop);
+    next.EtchedFrame = {5, 7, current.Preview.Left - 8, bottom};
     return next;
 }
 

@@ -34,6 +34,15 @@ struct DialogLayout {
 // edge and Copy, Save and Exit at 310, 190 and 95 pixels from the right; the
 // etched frame spans (5, 7) to (180, clientHeight - 40). current.EtchedFrame
 // is not used.
+//
+// Those offsets fit buttons 24 pixels high and 113, 90 and 90 wide, which is
+// what the dialog's font gives them on the classic desktop. Buttons made
+// larger by a larger font keep the margins and gaps instead (5 pixels to the
+// right edge, 5 between Save and Exit, 7 between Copy and Save, 6 below the
+// row, 10 between the preview and the row), so that none overlaps another or
+// leaves the window, and the etched frame's right edge keeps 8 pixels to the
+// preview's left edge, so that it still encloses the input column. At the
+// classic sizes both give exactly the offsets above.
 DialogLayout LayoutControls(int clientWidth, int clientHeight, const DialogLayout& current);
 
 // Top-left corner that centres a window on a screen; each half rounds toward

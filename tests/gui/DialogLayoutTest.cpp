@@ -76,6 +76,36 @@ TEST(LayoutControls, ReturnsToTheSameLayoutAfterAGrowAndShrink)
     EXPECT_EQ(back.Exit, start.Exit);
 }
 
+TEST(LayoutControls, ButtonsOfALargerFontKeepTheirGapsInsideTheWindow)
+{
+    // Base units 7 x 16: the buttons are 30 pixels high, Copy 131 and the
+    // others 105 wide, wider than the gaps of the classic offsets allow.
+    DialogLayout large{};
+    large.Preview = {219, 10, 656, 350};
+    large.About = {9, 360, 114, 390};
+    large.Copy = {263, 360, 394, 390};
+    large.Save = {403, 360, 508, 390};
+    large.Exit = {516, 360, 621, 390};
+    const int w = 665;
+    const int h = 420;
+    const DialogLayout next = LayoutControls(w, h, large);
+
+    const PixelRect row[] = {next.About, next.Copy, next.Save, next.Exit};
+    for (const PixelRect& button : row) {
+        EXPECT_EQ(button.Top, h - 36);
+        EXPECT_EQ(button.Bottom, h - 6) << "the row keeps its margin below";
+        EXPECT_EQ(Height(button), 30);
+    }
+    EXPECT_EQ(next.Exit.Right, w - 5);
+    EXPECT_EQ(next.Save.Right, next.Exit.Left - 5);
+    EXPECT_EQ(next.Copy.Right, next.Save.Left - 7);
+    EXPECT_EQ(Width(next.Copy), 131);
+    EXPECT_LT(next.About.Right, next.Copy.Left);
+    EXPECT_EQ(next.About.Left, 9);
+    EXPECT_EQ(next.Preview, (PixelRect{219, 10, w - 5, h - 46}));
+    EXPECT_EQ(next.EtchedFrame, (PixelRect{5, 7, 211, h - 46})) << "encloses the column, clear of the preview";
+}
+
 TEST(CenterWindowPosition, HalvesTheSpareRoomRoundingDown)
 {
     const struct { QSize Screen; QSize Window; QPoint Expected; } cases[] = {
