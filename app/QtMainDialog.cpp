@@ -89,38 +89,9 @@ void QtMainDialog::CreateControls()
             widget = field;
             break;
         }
-        case ControlKind::ZoomArrows: {
-            // Up and down arrows at the zoom field's right edge; the field
-            // gives up their width. They leave the focus where it is.
-            QLineEdit* buddy = Field(IdZoomField);
-            const QRect fieldRect = buddy->geometry();
-            const int arrowWidth = rect.width();
-            buddy->setGeometry(fieldRect.adjusted(0, 0, -arrowWidth, 0));
-            auto* arrows = new QWidget(this);
-            arrows->setGeometry(fieldRect.right() + 1 - arrowWidth, fieldRect.top(), arrowWidth, fieldRect.height());
-            const int upHeight = fieldRect.height() / 2;
-            const struct {
-                Qt::ArrowType Arrow;
-                int Delta;
-                QRect Place;
-                const char* Name;
-            } buttons[] = {
-                {Qt::UpArrow, +1, QRect(0, 0, arrowWidth, upHeight), "zoomUp"},
-                {Qt::DownArrow, -1, QRect(0, upHeight, arrowWidth, fieldRect.height() - upHeight), "zoomDown"},
-            };
-            for (const auto& b : buttons) {
-                auto* button = new QToolButton(arrows);
-                button->setObjectName(QString::fromUtf8(b.Name));
-                button->setArrowType(b.Arrow);
-                button->setGeometry(b.Place);
-                button->setAutoRepeat(true);
-                button->setFocusPolicy(Qt::NoFocus);
-                connect(button, &QToolButton::clicked, this, [this, delta = b.Delta] { StepZoom(dialog_, delta); });
-            }
-            controls_[c.Id] = arrows;
-            arrows->setObjectName(QStringLiteral("control%1").arg(c.Id));
-            continue;
-        }
+        case ControlKind::ZoomArrows:
+            widget = CreateZoomArrows(rect.width());
+            break;
         case ControlKind::Button: {
             auto* button = new QPushButton(text, this);
             // Enter must reach the dialog as the command that does nothing.
@@ -131,7 +102,8 @@ void QtMainDialog::CreateControls()
             break;
         }
         }
-        widget->setGeometry(rect);
+        if (c.Kind != ControlKind::ZoomArrows)
+            widget->setGeometry(rect);
         if (c.Id >= 0) {
             widget->setObjectName(QStringLiteral("control%1").arg(c.Id));
             controls_[c.Id] = widget;
@@ -143,6 +115,37 @@ void QtMainDialog::CreateControls()
         }
     }
     resize(DialogUnitsToPixelsX(units, MainDialogWidth), DialogUnitsToPixelsY(units, MainDialogHeight));
+}
+
+QWidget* QtMainDialog::CreateZoomArrows(int arrowWidth)
+{
+    // Up and down arrows at the zoom field's right edge; the field gives up
+    // their width. They leave the keyboard focus where it is.
+    QLineEdit* zoom = Field(IdZoomField);
+    const QRect fieldRect = zoom->geometry();
+    zoom->setGeometry(fieldRect.adjusted(0, 0, -arrowWidth, 0));
+    auto* arrows = new QWidget(this);
+    arrows->setGeometry(fieldRect.right() + 1 - arrowWidth, fieldRect.top(), arrowWidth, fieldRect.height());
+    const int upHeight = fieldRect.height() / 2;
+    const struct {
+        Qt::ArrowType Arrow;
+        int Delta;
+        QRect Place;
+        const char* Name;
+    } buttons[] = {
+        {Qt::UpArrow, +1, QRect(0, 0, arrowWidth, upHeight), "zoomUp"},
+        {Qt::DownArrow, -1, QRect(0, upHeight, arrowWidth, fieldRect.height() - upHeight), "zoomDown"},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(arrows);
+        button->setObjectName(QString::fromUtf8(b.Name));
+        button->setArrowType(b.Arrow);
+        button->setGeometry(b.Place);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, delta = b.Delta] { StepZoom(dialog_, delta); });
+    }
+    return arrows;
 }
 
 QWidget* QtMainDialog::Control(int id) const

@@ -44,6 +44,7 @@ protected:
 
 private:
     void CreateControls();
+    QWidget* CreateZoomArrows(int arrowWidth);
     QLineEdit* Field(int id) const;
     int FieldId(const QObject* object) const;
 
