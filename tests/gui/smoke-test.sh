@@ -7,8 +7,10 @@ app=${1:?usage: smoke-test.sh path/to/lumistrand}
 
 if [ -z "${LUMISTRAND_SMOKE_INNER:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "smoke test: xvfb-run is missing (package xvfb)" >&2; exit 1; }
-  # -a picks a free display number, so parallel runs do not collide.
-  exec env LUMISTRAND_SMOKE_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$app"
+  # -a picks a free display number; starting the search at a number of our
+  # own keeps tests that start together from racing for the same one.
+  exec env LUMISTRAND_SMOKE_INNER=1 xvfb-run -a -n $((200 + $$ % 500)) \
+    -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$app"
 fi
 
 "$app" &
