@@ -23,14 +23,15 @@ if [ -z "$window" ]; then
   exit 1
 fi
 echo "smoke test: found window $window"
-# Without a window manager the window gets the keyboard only when asked to.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key Escape
-
-# Give it a few seconds to end by itself.
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+# Without a window manager the window gets the keyboard only when asked to,
+# and only once it is mapped: ask again until the program has ended.
+for _ in $(seq 1 10); do
+  timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Escape
+  for _ in $(seq 1 10); do
+    kill -0 "$pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
 done
 if kill -0 "$pid" 2>/dev/null; then
   echo "smoke test: Escape did not end the program" >&2
