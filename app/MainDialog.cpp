@@ -6,6 +6,8 @@
 #include "barcode/RenderBarcode.h"
 #include "barcode/SuggestWidth.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double MaxSizeMm = 1000.0;
@@ -35,7 +37,14 @@ bool IsEditField(int id)
 void ApplySuggestedWidth(MainDialog& dialog, double dpi)
 {
     BarcodeSettings& s = dialog.Settings;
-    s.WidthMm = SuggestWidth(s.WidthMm, s.ZoomPercent, dpi);
+    const double suggested = SuggestWidth(s.WidthMm, s.ZoomPercent, dpi);
+    // A zoom or resolution of 0 has no suggestion (it comes out infinite):
+    // the user's width stays rather than turning into "inf", which reads as 0.
+    if (!std::isfinite(suggested)) {
+        RefreshPreview(dialog);
+        return;
+    }
+    s.WidthMm = suggested;
     SetFieldDouble(*dialog.Host, IdWidthField, s.WidthMm, SizeDecimals);
     ClampField(*dialog.Host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, true);
     RefreshPreview(dialog);

@@ -195,13 +195,26 @@ TEST_F(MainDialogTest, SuggestWidthAtHighZoomAndResolution)
     EXPECT_EQ(Settings().WidthMm, FieldValue(host, IdWidthField));
 }
 
-TEST_F(MainDialogTest, SuggestWidthAtZeroZoomShowsInfinityAndReadsZero)
+TEST_F(MainDialogTest, SuggestWidthWithoutASuggestionKeepsTheWidth)
 {
-    host.Type(IdZoomField, "0");
-    host.Press(IdSuggestImageWidth);
-    EXPECT_EQ(host.Fields[IdWidthField], "inf");
-    EXPECT_EQ(Settings().WidthMm, 0.0);
-    EXPECT_TRUE(host.ErrorBoxes.empty());
+    const double width = Settings().WidthMm;
+    const struct {
+        int Field;
+        int Button;
+    } cases[] = {{IdZoomField, IdSuggestImageWidth}, {IdImageDpiField, IdSuggestImageWidth},
+                 {IdScreenDpiField, IdSuggestScreenWidth}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        const std::string before = host.Fields[c.Field];
+        host.Type(c.Field, "0");
+        const int repaints = host.Repaints;
+        host.Press(c.Button);
+        EXPECT_EQ(host.Fields[IdWidthField], "31.35");
+        EXPECT_EQ(Settings().WidthMm, width);
+        EXPECT_GT(host.Repaints, repaints);
+        EXPECT_TRUE(host.ErrorBoxes.empty());
+        host.Type(c.Field, before);
+    }
 }
 
 TEST_F(MainDialogTest, EnterDoesNothingWhileEscapeAndExitEndWithOne)
