@@ -27,58 +27,61 @@ bool IsMetricCompatible(const char* family)
     return false;
 }
 
+// The file of the face that fontconfig substitutes for DigitFaceName, when
+// it is one drawn to Arial's metrics. A configuration of our own, destroyed
+// before returning, keeps the lookup from leaving state behind in a process
+// that also uses fontconfig for other things (the desktop app's toolkit).
+bool FindFaceFile(std::string* file, int* index)
+{
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return false;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(DigitFaceName));
+    FcPattern* match = nullptr;
+    if (pattern) {
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        match = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+    }
+    FcChar8* family = nullptr;
+    FcChar8* path = nullptr;
+    const bool found = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+        IsMetricCompatible(reinterpret_cast<const char*>(family));
+    if (found) {
+        *file = reinterpret_cast<const char*>(path);
+        *index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, index);
+    }
+    if (match)
+        FcPatternDestroy(match);
+    FcConfigDestroy(config);
+    return found;
+}
+
 void OpenFace(FaceState& state)
 {
     const std::string missing = std::string("The font \"") + DigitFaceName +
         "\" or a face with its metrics (Liberation Sans, package fonts-liberation) is not installed";
-
-    if (!FcInit()) {
-        state.Problem = "fontconfig could not be initialised; " + missing;
-        return;
-    }
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(DigitFaceName));
-    if (!pattern) {
-        state.Problem = missing;
-        return;
-    }
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) {
-        state.Problem = missing;
-        return;
-    }
-
-    FcChar8* family = nullptr;
-    FcChar8* file = nullptr;
+    std::string file;
     int index = 0;
-    const bool found = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        IsMetricCompatible(reinterpret_cast<const char*>(family));
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    if (!found) {
+    if (!FindFaceFile(&file, &index)) {
         state.Problem = missing;
-        FcPatternDestroy(match);
         return;
     }
-
     if (FT_Init_FreeType(&state.Library) != 0) {
         state.Problem = "FreeType could not be initialised";
-        FcPatternDestroy(match);
         return;
     }
-    if (FT_New_Face(state.Library, reinterpret_cast<const char*>(file), index, &state.Face) != 0 ||
-        !FT_IS_SCALABLE(state.Face)) {
-        state.Problem = std::string("The font file ") + reinterpret_cast<const char*>(file) +
-            " cannot be read; " + missing;
+    if (FT_New_Face(state.Library, file.c_str(), index, &state.Face) != 0 || !FT_IS_SCALABLE(state.Face)) {
+        state.Problem = "The font file " + file + " cannot be read; " + missing;
         if (state.Face)
             FT_Done_Face(state.Face);
         state.Face = nullptr;
     }
-    FcPatternDestroy(match);
 }
 
 FaceState& Face()
