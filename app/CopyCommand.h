@@ -2,7 +2,7 @@
 #include "app/DialogHost.h"
 #include "app/MainDialog.h"
 
-// "Copy to clipboard": renders the settings at ImageDpi and hands the image
-// to the clipboard. Not available yet: the clipboard export comes with its
-// own host service; until then the command does nothing.
+// "Copy to clipboard": renders the settings at ImageDpi, exactly as Save does,
+// and hands the image to the clipboard. A failed render is reported and
+// leaves the clipboard alone.
 void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings);

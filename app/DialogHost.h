@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+struct BarcodeImage;
+
 // The main dialog's controls, addressed by the ids of its template.
 enum ControlId : int {
     IdOk = 1,             // the Enter key
@@ -54,6 +56,10 @@ public:
     // SaveFileFilter). name holds the proposed name on entry and the chosen
     // full path after a true result. False when the user cancels.
     virtual bool ChooseFileName(std::string& name, const char* filter, const char* title) = 0;
+
+    // Puts the image on the desktop clipboard, served for as long as the
+    // program runs. False when the clipboard cannot be taken.
+    virtual bool CopyImageToClipboard(const BarcodeImage& image) = 0;
 
     // Runs the About box modally; returns when it closes.
     virtual void RunAboutBox() = 0;

@@ -1,13 +1,18 @@
 #include "app/QtMainDialog.h"
 
+#include "app/AboutBox.h"
+#include "app/ClipboardPublish.h"
+#include "app/DialogLayout.h"
 #include "app/DialogTemplate.h"
 #include "app/DialogUnits.h"
 #include "app/FileChooser.h"
 #include "app/PreviewFrame.h"
+#include "app/ToolTip.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,7 +43,16 @@ QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QString::fromUtf8(MainDialogCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(AppIcon());
     CreateControls();
+    // The initial size is the smallest; the preview and the button row follow
+    // the window from there.
+    InstallDialogLayout(this, {Control(IdPreviewFrame), Control(IdAbout), Control(IdCopy), Control(IdSaveAs),
+                               Control(IdExit)});
+    CenterWindow(this);
+    const QString helpText = QString::fromLatin1(SuggestWidthHelpText);
+    CreateToolTip(Control(IdSuggestImageWidth), helpText);
+    CreateToolTip(Control(IdSuggestScreenWidth), helpText);
 
     InitMainDialog(dialog_);
     // The value field, the first tab stop, takes the focus as the dialog
@@ -225,9 +239,14 @@ bool QtMainDialog::ChooseFileName(std::string& name, const char* filter, const c
     return ChooseSaveFileName(this, name, filter, title);
 }
 
+bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image)
+{
+    return PublishClipboardImage(image);
+}
+
 void QtMainDialog::RunAboutBox()
 {
-    // The About box is not part of this window yet.
+    ShowAboutBox(this);
 }
 
 void QtMainDialog::EndDialog(int result)
@@ -238,6 +257,17 @@ void QtMainDialog::EndDialog(int result)
 void QtMainDialog::reject()
 {
     HandleCommand(dialog_, IdCancel);
+}
+
+void QtMainDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once more when it first shows, now that the window frame is known; not
+    // when it is restored later, which must leave it where the user put it.
+    if (!event->spontaneous() && !shownBefore_) {
+        shownBefore_ = true;
+        CenterWindow(this);
+    }
 }
 
 void QtMainDialog::keyPressEvent(QKeyEvent* event)

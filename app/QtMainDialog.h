@@ -32,6 +32,7 @@ public:
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, const char* filter, const char* title) override;
+    bool CopyImageToClipboard(const BarcodeImage& image) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 
@@ -40,6 +41,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -51,4 +53,5 @@ private:
     MainDialog dialog_{};
     std::map<int, QWidget*> controls_;
     PreviewFrame* preview_ = nullptr;
+    bool shownBefore_ = false;
 };

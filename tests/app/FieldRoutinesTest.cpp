@@ -18,6 +18,7 @@ public:
     void RepaintPreview() override {}
     void ShowErrorBox(const std::string&) override {}
     bool ChooseFileName(std::string&, const char*, const char*) override { return false; }
+    bool CopyImageToClipboard(const BarcodeImage&) override { return true; }
     void RunAboutBox() override {}
     void EndDialog(int) override {}
 

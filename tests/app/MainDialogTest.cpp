@@ -235,12 +235,38 @@ TEST_F(MainDialogTest, EnterDoesNothingWhileEscapeAndExitEndWithOne)
     EXPECT_EQ(host.EndResult, 1);
 }
 
-TEST_F(MainDialogTest, AboutRunsTheAboutBoxAndCopyReportsNothing)
+TEST_F(MainDialogTest, AboutRunsTheAboutBox)
 {
     host.Press(IdAbout);
     EXPECT_EQ(host.AboutBoxes, 1);
-    host.Press(IdCopy);
     EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, CopyRendersAtTheImageResolutionWithTheZoom)
+{
+    host.Press(IdCopy);
+    host.Type(IdZoomField, "200");
+    host.Press(IdCopy);
+    ASSERT_EQ(host.ClipboardCopies.size(), 2u);
+    EXPECT_EQ(host.ClipboardCopies[0].Width, 444);
+    EXPECT_EQ(host.ClipboardCopies[0].Height, 307);
+    EXPECT_EQ(host.ClipboardCopies[1].Width, 884);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+TEST_F(MainDialogTest, CopyReportsAFailedRenderAndLeavesTheClipboardAlone)
+{
+    host.Type(IdValueField, "01234567890");
+    host.Press(IdCopy);
+    EXPECT_TRUE(host.ClipboardCopies.empty());
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Barcode cannot be generated"});
+}
+
+TEST_F(MainDialogTest, CopyReportsAClipboardThatCannotBeTaken)
+{
+    host.ClipboardAvailable = false;
+    host.Press(IdCopy);
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot copy image to clipboard"});
 }
 
 TEST_F(MainDialogTest, AShortValueLeavesAWhitePreviewOfTheSymbolsSize)

@@ -90,6 +90,14 @@ bool ScriptedHost::ChooseFileName(std::string& name, const char* filter, const c
     return true;
 }
 
+bool ScriptedHost::CopyImageToClipboard(const BarcodeImage& image)
+{
+    if (!ClipboardAvailable)
+        return false;
+    ClipboardCopies.push_back({image.Width, image.Height});
+    return true;
+}
+
 void ScriptedHost::RunAboutBox()
 {
     ++AboutBoxes;

@@ -34,6 +34,7 @@ public:
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, const char* filter, const char* title) override;
+    bool CopyImageToClipboard(const BarcodeImage& image) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 
@@ -51,6 +52,13 @@ public:
     };
     std::vector<FileDialogCall> FileDialogs;
     std::optional<std::string> NextFileName;   // nullopt: the user cancels
+    // What reached the clipboard: the size of each image, in pixels.
+    struct ClipboardCopy {
+        int Width;
+        int Height;
+    };
+    std::vector<ClipboardCopy> ClipboardCopies;
+    bool ClipboardAvailable = true;
     int AboutBoxes = 0;
     std::optional<int> EndResult;
 };

@@ -3,8 +3,12 @@
 #include "app/PreviewFrame.h"
 #include "app/QtMainDialog.h"
 #include "app/SaveAsCommand.h"
+#include "app/ToolTip.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +24,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -118,7 +123,22 @@ private slots:
                 if (t.Id == id)
                     c = &t;
             const PixelGeometry g = DialogUnitsToPixels(units, c->X, c->Y, c->Width, c->Height);
-            QCOMPARE(dialog_->Control(id)->geometry(), QRect(g.X, g.Y, g.Width, g.Height));
+            const QRect placed = dialog_->Control(id)->geometry();
+            if (id == 111) {
+                // The preview keeps its corner and reaches to the window's
+                // right edge and down to the button row.
+                QCOMPARE(placed.topLeft(), QPoint(g.X, g.Y));
+                QCOMPARE(placed.right() + 1, dialog_->width() - 5);
+                QVERIFY(placed.bottom() + 1 <= dialog_->height() - 40);
+                QVERIFY(placed.bottom() < dialog_->Control(103)->geometry().top());
+            } else if (id >= 100 && id <= 103) {
+                // The button row keeps its sizes and follows the bottom edge.
+                QCOMPARE(placed.size(), QSize(g.Width, g.Height));
+                QVERIFY(placed.bottom() < dialog_->height());
+                QVERIFY(placed.right() < dialog_->width());
+            } else {
+                QCOMPARE(placed, QRect(g.X, g.Y, g.Width, g.Height));
+            }
         }
         // The arrows take the right end of the zoom field's place.
         const PixelGeometry zoom = DialogUnitsToPixels(units, 10, 95, 32, 12);
@@ -126,6 +146,62 @@ private slots:
         QCOMPARE(arrows.left() + arrows.width(), zoom.X + zoom.Width);
         QCOMPARE(Field(114)->geometry().left() + Field(114)->width(), arrows.left());
         QVERIFY(dialog_->findChild<QLabel*>() != nullptr);
+    }
+
+    void resizingMovesThePreviewAndTheButtonsOnly()
+    {
+        const QSize initial = dialog_->size();
+        QCOMPARE(dialog_->minimumSize(), initial);
+        std::map<int, QRect> before;
+        for (int id : {111, 110, 112, 119, 103, 102, 101, 100})
+            before[id] = dialog_->Control(id)->geometry();
+
+        dialog_->resize(initial + QSize(120, 90));
+        QTRY_COMPARE(dialog_->size(), initial + QSize(120, 90));
+        const QRect preview = dialog_->Control(111)->geometry();
+        QCOMPARE(preview.topLeft(), before[111].topLeft());
+        QCOMPARE(preview.size(), before[111].size() + QSize(120, 90));
+        for (int id : {110, 112, 119})
+            QCOMPARE(dialog_->Control(id)->geometry(), before[id]);
+        QCOMPARE(dialog_->Control(103)->geometry(), before[103].translated(0, 90));
+        for (int id : {102, 101, 100})
+            QCOMPARE(dialog_->Control(id)->geometry(), before[id].translated(120, 90));
+    }
+
+    void bothSuggestWidthButtonsExplainThemselves()
+    {
+        for (int id : {119, 120}) {
+            const auto tips = dialog_->Control(id)->findChildren<ToolTipWindow*>();
+            QCOMPARE(tips.size(), 1);
+            QCOMPARE(tips.front()->text(), QString::fromLatin1(SuggestWidthHelpText));
+            QCOMPARE(tips.front()->textFormat(), Qt::PlainText);
+        }
+    }
+
+    void aboutOpensTheAboutBox()
+    {
+        ModalScript script;
+        QString caption;
+        script.Then([&caption](QWidget* box) {
+            caption = box->windowTitle();
+            qobject_cast<QDialog*>(box)->accept();
+        });
+        Button(103)->click();
+        QCOMPARE(script.Seen.size(), 1);
+        QCOMPARE(caption, QStringLiteral("About"));
+        QVERIFY(dialog_->isVisible());
+    }
+
+    void copyPutsTheImageOnTheClipboard()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        Button(102)->click();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QVERIFY(data->hasFormat(QStringLiteral("image/png")));
+        QVERIFY(data->hasFormat(QStringLiteral("image/bmp")));
+        const QImage image = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
+        QCOMPARE(image.size(), QSize(444, 307));
     }
 
     void tabOrderIsTheTemplateOrder()
