@@ -2,7 +2,6 @@
 #include "imagefile/ImageWriter.h"
 #include "imagefile/OutputFile.h"
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -128,15 +127,7 @@ bool WriteJpegFile(const char* fileName, std::int32_t width, std::int32_t height
         return false;
 
     const std::string creationTime = FormatCreationTime(CurrentUtcTime());
-    OutputFile file{};
-    if (!OpenOutputFile(&file, fileName))
-        return false;
-    // Errors of libjpeg's own (an image too large for it) leave errno alone;
-    // they must not be reported as whatever the opening left behind.
-    errno = 0;
-    if (!WriteJpegStream(file.Stream, width, height, pixels, quality, rowAlignment, bgr, creationTime.c_str())) {
-        AbandonOutputFile(&file);
-        return false;
-    }
-    return CommitOutputFile(&file);
+    return WriteOutputFile(fileName, [&](std::FILE* stream) {
+        return WriteJpegStream(stream, width, height, pixels, quality, rowAlignment, bgr, creationTime.c_str());
+    });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -24,3 +25,21 @@ bool CommitOutputFile(OutputFile* file);
 // Closes and removes the temporary file; the target is left as it was.
 // errno is preserved, so a caller can still report the original failure.
 void AbandonOutputFile(OutputFile* file);
+
+// Opens the file, hands its stream to write(FILE*) and puts the file in place
+// when that returns true; otherwise removes what was written. errno is
+// cleared first, so that a failure of a library's own (which leaves errno
+// alone) is not reported as whatever the opening left behind.
+template <typename Write>
+bool WriteOutputFile(const char* name, Write&& write)
+{
+    OutputFile file{};
+    if (!OpenOutputFile(&file, name))
+        return false;
+    errno = 0;
+    if (!write(file.Stream)) {
+        AbandonOutputFile(&file);
+        return false;
+    }
+    return CommitOutputFile(&file);
+}

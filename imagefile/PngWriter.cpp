@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,15 +113,7 @@ bool WritePngFile(const char* fileName, std::int32_t width, std::int32_t height,
         return false;
 
     const std::string creationTime = FormatCreationTime(CurrentUtcTime());
-    OutputFile file{};
-    if (!OpenOutputFile(&file, fileName))
-        return false;
-    // Errors of libpng's own (an image too large for it) leave errno alone;
-    // they must not be reported as whatever the opening left behind.
-    errno = 0;
-    if (!WritePngStream(file.Stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr, creationTime.c_str())) {
-        AbandonOutputFile(&file);
-        return false;
-    }
-    return CommitOutputFile(&file);
+    return WriteOutputFile(fileName, [&](std::FILE* stream) {
+        return WritePngStream(stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr, creationTime.c_str());
+    });
 }

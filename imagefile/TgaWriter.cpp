@@ -145,12 +145,7 @@ bool WriteTgaFile(const char* fileName, std::int32_t width, std::int32_t height,
     if (width > MaxDimension || height > MaxDimension || bytesPerPixel < 1 || bytesPerPixel > 4)
         return false;
 
-    OutputFile file{};
-    if (!OpenOutputFile(&file, fileName))
-        return false;
-    if (!WriteTgaStream(file.Stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr)) {
-        AbandonOutputFile(&file);
-        return false;
-    }
-    return CommitOutputFile(&file);
+    return WriteOutputFile(fileName, [&](std::FILE* stream) {
+        return WriteTgaStream(stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr);
+    });
 }
