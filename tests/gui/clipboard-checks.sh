@@ -1,0 +1,47 @@
+# Checks shared by the clipboard tests; sourced, not run.
+
+# fail MESSAGE: says what went wrong, shows the logs in $work, ends the test.
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
+
+# start_xvfb: a private X server on a display number it picks itself; sets
+# DISPLAY and xvfb_pid.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  unset QT_QPA_PLATFORM
+}
+
+# check_clipboard_image REFERENCE: another program (xclip) must find
+# image/png and image/bmp on the clipboard, both of the reference's size and
+# pixels, and zbarimg must read the default number from the PNG.
+check_clipboard_image() {
+  local reference=$1 targets size digits differing image
+  targets=$(timeout 5 xclip -selection clipboard -t TARGETS -o)
+  echo "targets: $(echo $targets)"
+  grep -qx image/png <<<"$targets" || fail "no image/png among the targets"
+  grep -qx image/bmp <<<"$targets" || fail "no image/bmp among the targets"
+
+  xclip -selection clipboard -t image/png -o >"$work/clip.png"
+  xclip -selection clipboard -t image/bmp -o >"$work/clip.bmp"
+
+  size=$(identify -format '%w %h' "$reference")
+  [ "$(identify -format '%m %w %h' "$work/clip.png")" = "PNG $size" ] || fail "the PNG is not a $size PNG"
+  [ "$(head -c 2 "$work/clip.bmp")" = "BM" ] || fail "the bitmap has no BM header"
+  # ImageMagick names a bitmap with the 40-byte header BMP3.
+  case "$(identify -format '%m %w %h' "$work/clip.bmp")" in
+    "BMP $size" | "BMP3 $size") ;;
+    *) fail "the bitmap is not a $size BMP" ;;
+  esac
+
+  digits=$(zbarimg --quiet --raw "$work/clip.png" || true)
+  [ "$digits" = "0123456789012" ] || fail "zbarimg read '$digits' from the PNG"
+
+  for image in clip.png clip.bmp; do
+    differing=$(compare -metric AE "$work/$image" "$reference" null: 2>&1 || true)
+    [ "$differing" = "0" ] || fail "$image differs from the rendered image in $differing pixels"
+  done
+  echo "clipboard: PNG and BMP of $size, reads 0123456789012"
+}
