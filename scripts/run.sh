@@ -5,7 +5,7 @@ set -uo pipefail
 build=${1:-build}
 
 write_default_with_cli() {
-  local output="$PWD/lumistrand-default.tga"
+  local output="$PWD/lumistrand-default.png"
   [ -x "$build/lumistrand-cli" ] || { echo "run: $build/lumistrand-cli is missing; run 'make build' first" >&2; exit 1; }
   "$build/lumistrand-cli" --output "$output" || exit 1
   echo "Instead, wrote the default barcode (012345678901, 31.35 x 22.85 mm at 300 dpi) with lumistrand-cli to $output"
