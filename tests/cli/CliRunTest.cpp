@@ -13,10 +13,11 @@ struct CliResult {
     std::string Output;   // standard output and standard error together
 };
 
-CliResult RunCli(const std::string& arguments)
+CliResult RunCli(const std::string& arguments, const std::string& environment = "")
 {
     CliResult result{};
-    result.Status = RunCommand(std::string(LUMISTRAND_CLI_PATH) + " " + arguments + " 2>&1", &result.Output);
+    result.Status = RunCommand(environment + " " + std::string(LUMISTRAND_CLI_PATH) + " " + arguments + " 2>&1",
+                               &result.Output);
     return result;
 }
 
@@ -82,6 +83,24 @@ TEST(CliRun, FailuresSayWhatWentWrong)
         EXPECT_NE(result.Output.find(c.Says), std::string::npos) << c.Arguments << "\n" << result.Output;
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.tga"});
+}
+
+// A machine without the face: the symbol is refused rather than drawn
+// without its digits, and the message names the font to install.
+TEST(CliRun, AMissingFontIsNamed)
+{
+    TemporaryFolder folder;
+    const std::string config = folder.File("fonts.conf");
+    const std::string empty = "<?xml version=\"1.0\"?><fontconfig><dir>" + folder.File("none") + "</dir><cachedir>" +
+        folder.File("cache") + "</cachedir></fontconfig>";
+    WriteFileBytes(config, std::vector<std::uint8_t>(empty.begin(), empty.end()));
+    const std::string output = folder.File("a.png");
+    const CliResult result = RunCli("--output " + ShellQuote(output), "FONTCONFIG_FILE=" + ShellQuote(config));
+    EXPECT_EQ(result.Status, 1) << result.Output;
+    EXPECT_NE(result.Output.find("Barcode cannot be generated"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("\"Arial\""), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("fonts-liberation"), std::string::npos) << result.Output;
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST(CliRun, HelpAndVersion)
