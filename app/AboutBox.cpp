@@ -1,7 +1,7 @@
 #include "app/AboutBox.h"
 
 #include "app/DialogLayout.h"
-#include "app/DialogUnits.h"
+#include "app/FontBaseUnits.h"
 #include "imagefile/ImageWriter.h"
 
 #include <QDesktopServices>
@@ -23,10 +23,7 @@ class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font)
     {
-        const QFontMetrics metrics(font);
-        units_ = MeasureBaseUnits(
-            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-            metrics.height());
+        units_ = MeasureFontBaseUnits(QFontMetrics(font));
     }
 
     int X(int x) const { return DialogUnitsToPixelsX(units_, x); }

@@ -4,7 +4,7 @@
 #include "app/ClipboardPublish.h"
 #include "app/DialogLayout.h"
 #include "app/DialogTemplate.h"
-#include "app/DialogUnits.h"
+#include "app/FontBaseUnits.h"
 #include "app/FileChooser.h"
 #include "app/PreviewFrame.h"
 #include "app/ToolTip.h"
@@ -23,12 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-DialogBaseUnits MeasureFontBaseUnits(const QFontMetrics& metrics)
-{
-    return MeasureBaseUnits(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-                            metrics.height());
-}
 
 QRect ToRect(const PixelGeometry& g)
 {

@@ -1,5 +1,5 @@
 #include "app/DialogTemplate.h"
-#include "app/DialogUnits.h"
+#include "app/FontBaseUnits.h"
 #include "app/PreviewFrame.h"
 #include "app/QtMainDialog.h"
 #include "app/SaveAsCommand.h"
@@ -74,9 +74,7 @@ private:
 
 DialogBaseUnits BaseUnitsOf(const QWidget& widget)
 {
-    const QFontMetrics metrics = widget.fontMetrics();
-    return MeasureBaseUnits(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-                            metrics.height());
+    return MeasureFontBaseUnits(widget.fontMetrics());
 }
 
 } // namespace
