@@ -64,8 +64,9 @@ bool FindFaceFile(std::string* file, int* index)
 
 void OpenFace(FaceState& state)
 {
+    // Debian's desktops bring fonts-liberation2; it is the package to name.
     const std::string missing = std::string("The font \"") + DigitFaceName +
-        "\" or a face with its metrics (Liberation Sans, package fonts-liberation) is not installed";
+        "\" or a face with its metrics (Liberation Sans, package fonts-liberation2) is not installed";
     std::string file;
     int index = 0;
     if (!FindFaceFile(&file, &index)) {

@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  libfreetype-dev libfontconfig-dev fontconfig fonts-liberation
+  libfreetype-dev libfontconfig-dev fontconfig
+  # The digits' face is fonts-liberation2, as on Debian's desktops; the tests
+  # also render with the older Liberation Sans and with Arimo.
+  fonts-liberation2 fonts-liberation fonts-croscore
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick

@@ -115,6 +115,15 @@ TEST_P(RenderedDefault, BarsFollowTheModulesFromTheTopEdge)
     }
 }
 
+// Ink is any pixel darker than the paper: how dark a thin stroke comes out at
+// a few pixels per em depends on the face's outlines and hinting, which differ
+// between the faces fontconfig may substitute for Arial. Where the ink lies
+// comes from the geometry alone.
+bool IsInk(std::uint8_t pixel)
+{
+    return pixel < 255;
+}
+
 TEST_P(RenderedDefault, DigitsAppearInTheBandBelowTheBars)
 {
     BarcodeLayout layout{};
@@ -126,13 +135,44 @@ TEST_P(RenderedDefault, DigitsAppearInTheBandBelowTheBars)
         int ink = 0;
         for (int y = layout.GuardRows; y < image.Height; ++y)
             for (int x = from; x < to; ++x)
-                ink += *PixelAt(image, x, y) < 128;
+                ink += IsInk(*PixelAt(image, x, y));
         EXPECT_GT(ink, 0) << "character " << j;
     }
     // Nothing is drawn left of the first digit's cell.
     for (int y = layout.BarRows; y < image.Height; ++y)
         for (int x = 0; x < layout.DigitColumns[0]; ++x)
             ASSERT_EQ(*PixelAt(image, x, y), 255) << x << "," << y;
+}
+
+// Away from the bars, ink lies only in the characters' cells: from a cell's
+// top row down, and no wider than the seven modules a digit stands for (an
+// Arial digit is about three quarters of that).
+TEST_P(RenderedDefault, InkOutsideTheBarsLiesInTheCharacterCells)
+{
+    BarcodeLayout layout{};
+    Ean13Symbol symbol{};
+    ASSERT_TRUE(ComputeBarcodeLayout(DefaultWidthMm, DefaultHeightMm, GetParam(), &layout));
+    ASSERT_TRUE(EncodeEan13(DefaultValue, &symbol));
+    std::vector<int> barRows(static_cast<std::size_t>(image.Width), 0);
+    for (int i = 0; i < 95; ++i) {
+        const auto m = static_cast<std::size_t>(i);
+        if (symbol.Modules[m])
+            for (int x = layout.ModuleLeft[m]; x < layout.ModuleRight[m]; ++x)
+                barRows[static_cast<std::size_t>(x)] = IsGuardModule(i) ? layout.GuardRows : layout.BarRows;
+    }
+    const double moduleWidth = (layout.ModuleRight[94] - layout.ModuleLeft[0]) / 95.0;
+    const int cellWidth = static_cast<int>(std::ceil(7 * moduleWidth));
+    const auto inACell = [&](int x) {
+        return std::any_of(layout.DigitColumns.begin(), layout.DigitColumns.end(),
+                           [&](int column) { return x >= column && x < column + cellWidth; });
+    };
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            if (y < barRows[static_cast<std::size_t>(x)] || !IsInk(*PixelAt(image, x, y)))
+                continue;
+            ASSERT_GE(y, layout.DigitRow) << "ink above the characters at " << x << "," << y;
+            ASSERT_TRUE(inACell(x)) << "ink between the characters at " << x << "," << y;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, RenderedDefault, ::testing::Values(72.0, 150.0, 300.0, 600.0));

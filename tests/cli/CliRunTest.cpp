@@ -99,7 +99,7 @@ TEST(CliRun, AMissingFontIsNamed)
     EXPECT_EQ(result.Status, 1) << result.Output;
     EXPECT_NE(result.Output.find("Barcode cannot be generated"), std::string::npos) << result.Output;
     EXPECT_NE(result.Output.find("\"Arial\""), std::string::npos) << result.Output;
-    EXPECT_NE(result.Output.find("fonts-liberation"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("fonts-liberation2"), std::string::npos) << result.Output;
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
