@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  zbar-tools pngcheck jpeginfo imagemagick
+  zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin
   xvfb xdotool xclip x11-utils
 )
 
