@@ -140,7 +140,7 @@ std::string WriteDamagedFontConfig(const TemporaryFolder& folder)
 }
 
 // Only a size above the limit may be blamed on the size.
-TEST(CliRun, RenderFailuresOtherThanSizeAreNamed)
+TEST(CliRun, ADamagedFontIsNotBlamedOnTheSize)
 {
     TemporaryFolder folder;
     const std::string output = folder.File("a.png");
@@ -150,10 +150,15 @@ TEST(CliRun, RenderFailuresOtherThanSizeAreNamed)
     EXPECT_NE(damaged.Output.find("the digits cannot be drawn"), std::string::npos) << damaged.Output;
     EXPECT_EQ(damaged.Output.find("1 GiB"), std::string::npos) << damaged.Output;
     EXPECT_FALSE(std::filesystem::exists(output));
+}
 
+TEST(CliRun, ShortMemoryIsNotBlamedOnTheSize)
+{
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot start within a small address space";
 #else
+    TemporaryFolder folder;
+    const std::string output = folder.File("a.png");
     // About 370 MB of pixels, well below the limit, in a 200 MB address space.
     const CliResult starved = RunCli("--zoom 300 --dpi 3000 --output " + ShellQuote(output), "ulimit -v 200000 &&");
     EXPECT_EQ(starved.Status, 1) << starved.Output;
