@@ -26,7 +26,8 @@ float ParseDecimal(const char* text, float fallback, std::size_t lengthLimit)
     bool integerPhase = true;
     float scale = 1.0f;
 
-    for (std::size_t i = 0; text[i] != '\0' && i < lengthLimit; ++i) {
+    // The limit first: a text of exactly lengthLimit bytes may have no NUL.
+    for (std::size_t i = 0; i < lengthLimit && text[i] != '\0'; ++i) {
         const char c = text[i];
         float& number = inExponent ? exponent : mantissa;
         if (c == '-') {

@@ -14,11 +14,16 @@ std::int64_t ImageStride(std::int32_t width)
     return (std::int64_t{width} * 3 + 3) & ~std::int64_t{3};
 }
 
+std::uint64_t ImageBytes(std::int32_t width, std::int32_t height)
+{
+    return static_cast<std::uint64_t>(ImageStride(width)) * static_cast<std::uint64_t>(height);
+}
+
 static PixelMemory* AllocatePixels(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(ImageStride(width)) * static_cast<std::uint64_t>(height);
+    const std::uint64_t bytes = ImageBytes(width, height);
     if (bytes > MaxImageBytes)
         return nullptr;
     auto* memory = new (std::nothrow) PixelMemory{};

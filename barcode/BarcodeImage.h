@@ -24,6 +24,10 @@ inline constexpr std::uint64_t MaxImageBytes = std::uint64_t{1} << 30;
 // Bytes from the start of one row to the next.
 std::int64_t ImageStride(std::int32_t width);
 
+// Bytes of pixel memory an image of positive width and height needs; what is
+// held against MaxImageBytes.
+std::uint64_t ImageBytes(std::int32_t width, std::int32_t height);
+
 // Gives the record a new drawing context and, when the size is positive and
 // within MaxImageBytes, pixel memory of width x height. Does not release what
 // the record held. False only for a null record; callers test Pixels.

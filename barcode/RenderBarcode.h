@@ -6,5 +6,7 @@
 // the length of the normal bars, dpi the raster's resolution. The image is
 // reused when it already has the pixel size needed, otherwise re-created.
 // False when the value is shorter than 12 characters, the size gives no
-// pixel memory, or the digits cannot be drawn (no usable font).
+// pixel memory, or the digits cannot be drawn (no usable font). Pixel memory
+// once had stays with the image, painted white, when drawing fails;
+// FindRenderFailure (barcode/RenderFailure.h) tells the reasons apart.
 bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi);

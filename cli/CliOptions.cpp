@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "app/DecimalText.h"
+#include "cli/EscapeControlBytes.h"
 #include "barcode/Ean13.h"
 #include "imagefile/SaveImageFile.h"
 
@@ -23,6 +24,20 @@ const char* const CliUsageText =
     "  --version         show the version\n";
 
 namespace {
+
+// An argument as a message shows it: in quotes, its control bytes escaped.
+std::string Quote(const std::string& text)
+{
+    return "\"" + EscapeControlBytes(text) + "\"";
+}
+
+// What follows an option that takes a value and is itself an option: the
+// value was forgotten, and reading the option as the value would only move
+// the complaint to the next argument.
+bool LooksLikeOption(const std::string& argument)
+{
+    return argument.starts_with("--") || argument == "-h";
+}
 
 struct NumberOption {
     const char* Name;
@@ -66,13 +81,13 @@ bool IsStrictDecimal(const std::string& text)
 bool ConvertNumber(const char* name, const std::string& text, double maximum, double* value, std::string* error)
 {
     if (!IsStrictDecimal(text)) {
-        *error = std::string(name) + " takes a decimal number such as 31.35, not \"" + text + "\"";
+        *error = std::string(name) + " takes a decimal number such as 31.35, not " + Quote(text);
         return false;
     }
     *value = ParseDecimal(text.c_str(), 0.0f, 0);
     if (!(*value >= 0.0 && *value <= maximum)) {
         *error = std::string(name) + " must lie between 0 and " + FormatDecimal(static_cast<float>(maximum), 0, false, '.') +
-            ", not " + text;
+            ", not " + EscapeControlBytes(text);
         return false;
     }
     return true;
@@ -82,7 +97,7 @@ bool ValidateValue(const std::string& text, std::string* digits, std::string* er
 {
     const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!allDigits || (text.size() != 12 && text.size() != 13)) {
-        *error = "--value takes 12 digits, or 13 whose last is the check digit, not \"" + text + "\"";
+        *error = "--value takes 12 digits, or 13 whose last is the check digit, not " + Quote(text);
         return false;
     }
     std::array<int, 12> values{};
@@ -116,12 +131,12 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
         const std::string name = argument.substr(0, equals);
         std::string* text = argument.starts_with("--") ? FindTextOption(options, name) : nullptr;
         if (!text) {
-            *error = "unknown argument \"" + argument + "\"";
+            *error = "unknown argument " + Quote(argument);
             return false;
         }
         if (equals != std::string::npos) {
             *text = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
+        } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
             *text = arguments[++i];
         } else {
             *error = name + " needs a value";
@@ -144,8 +159,8 @@ bool ValidateCliOptions(const CliOptions& options, CliSettings* settings, std::s
         return false;
     }
     if (!FindImageWriter(options.OutputPath.c_str())) {
-        *error = "cannot tell the format of \"" + options.OutputPath +
-            "\": the file name must end in .png, .jpg, .jpeg or .tga";
+        *error = "cannot tell the format of " + Quote(options.OutputPath) +
+            ": the file name must end in .png, .jpg, .jpeg or .tga";
         return false;
     }
     return true;

@@ -24,7 +24,9 @@ struct CliSettings {
 };
 
 // Reads the arguments (without the program name). On a usage error returns
-// false and says what is wrong in *error.
+// false and says what is wrong in *error, with the arguments it quotes made
+// safe for a terminal. An option followed by another option (or by nothing)
+// lacks its value; a value that begins with "--" is given as --name=VALUE.
 bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error);
 
 // Checks the texts strictly and converts them; false with a message when a

@@ -1,6 +1,8 @@
 #include "barcode/FontFace.h"
 #include "barcode/RenderBarcode.h"
+#include "barcode/RenderFailure.h"
 #include "cli/CliOptions.h"
+#include "cli/EscapeControlBytes.h"
 #include "imagefile/SaveImageFile.h"
 
 #include <cerrno>
@@ -15,14 +17,25 @@ constexpr std::int32_t SaveBytesPerPixel = 3;
 constexpr std::int32_t SaveQuality = 99;
 constexpr std::int32_t SaveRowAlignment = 4;
 
-void ReportRenderFailure(const BarcodeImage& image)
+std::string DescribeRenderFailure(RenderFailure failure)
 {
-    std::string reason = DescribeFontProblem();
-    if (reason.empty())
-        reason = image.Width <= 0 || image.Height <= 0
-            ? "these settings give an image without pixels; raise the width, zoom or resolution"
-            : "the image would be larger than 1 GiB; lower the width, zoom or resolution";
-    std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n", reason.c_str());
+    switch (failure) {
+    case RenderFailure::NoPixels:
+        return "these settings give an image without pixels; raise the width, zoom or resolution";
+    case RenderFailure::NoImageSize:   // within our ranges, only a size beyond any pixel count
+    case RenderFailure::TooLarge:
+        return "the image would be larger than 1 GiB; lower the width, zoom or resolution";
+    case RenderFailure::OutOfMemory:
+        return "there is not enough memory for the image; lower the width, zoom or resolution";
+    case RenderFailure::InvalidValue:
+        return "the value is not 12 digits";
+    case RenderFailure::NoFont:
+        return DescribeFontProblem();
+    case RenderFailure::DigitsNotDrawn:
+        break;
+    }
+    return std::string("the digits cannot be drawn in the font \"") + DigitFaceName +
+        "\" or its substitute; its file may be damaged, or memory ran short";
 }
 
 // Renders exactly what the dialog's Save renders for the same settings.
@@ -32,7 +45,8 @@ int Run(const CliSettings& settings, const std::string& outputPath)
     const double W = settings.WidthMm * settings.ZoomPercent * 0.01;
     const double H = settings.HeightMm * settings.ZoomPercent * 0.01;
     if (!RenderBarcode(&image, settings.ValueText.c_str(), W, H, settings.ImageDpi)) {
-        ReportRenderFailure(image);
+        const RenderFailure failure = FindRenderFailure(image, settings.ValueText.c_str(), W, H, settings.ImageDpi);
+        std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n", DescribeRenderFailure(failure).c_str());
         ReleaseBarcodeImage(&image);
         return ExitFailure;
     }
@@ -42,11 +56,26 @@ int Run(const CliSettings& settings, const std::string& outputPath)
     const int error = errno;
     ReleaseBarcodeImage(&image);
     if (!saved) {
-        std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", outputPath.c_str(),
+        std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(),
                      error != 0 ? std::strerror(error) : "the image is too large for this format");
         return ExitFailure;
     }
     return 0;
+}
+
+// Help and version are what the caller asked for; text that never arrived
+// (a full disk, a closed pipe) must not pass for success.
+int PrintToStandardOutput(const char* text)
+{
+    int error = 0;
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout))
+        error = errno != 0 ? errno : EIO;
+    if (std::fclose(stdout) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error == 0)
+        return 0;
+    std::fprintf(stderr, "lumistrand-cli: Cannot write to standard output: %s\n", std::strerror(error));
+    return ExitFailure;
 }
 
 } // namespace
@@ -59,14 +88,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumistrand-cli: %s\n\n%s", error.c_str(), CliUsageText);
         return ExitUsage;
     }
-    if (options.ShowHelp) {
-        std::fputs(CliUsageText, stdout);
-        return 0;
-    }
-    if (options.ShowVersion) {
-        std::puts("lumistrand-cli 1.0");
-        return 0;
-    }
+    if (options.ShowHelp)
+        return PrintToStandardOutput(CliUsageText);
+    if (options.ShowVersion)
+        return PrintToStandardOutput("lumistrand-cli 1.0\n");
     CliSettings settings{};
     if (!ValidateCliOptions(options, &settings, &error)) {
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());

@@ -17,6 +17,10 @@ constexpr std::size_t AuthorCommentsLength = 323;
 constexpr std::size_t SoftwareIdLength = 40;
 constexpr std::uint16_t SoftwareVersion = 100; // ProductVersion 1.0 times 100
 constexpr char Signature[] = "TRUEVISION-XFILE.";
+constexpr std::uint8_t UncompressedTrueColour = 2;
+constexpr std::uint8_t UncompressedGrey = 3;
+constexpr std::uint8_t AlphaBits = 8;
+constexpr std::uint8_t PremultipliedAlpha = 4;   // the extension area's attributes type
 
 void Put16(std::uint8_t* at, unsigned value)
 {
@@ -36,14 +40,28 @@ void PutText(std::uint8_t* at, const char* text, std::size_t length)
     std::strncpy(reinterpret_cast<char*>(at), text, length);
 }
 
+// One and two bytes a pixel are grey, and grey with alpha; the rest colour
+// without and with alpha.
+bool IsGrey(std::int32_t bytesPerPixel)
+{
+    return bytesPerPixel <= 2;
+}
+
+bool HasAlpha(std::int32_t bytesPerPixel)
+{
+    return bytesPerPixel == 2 || bytesPerPixel == 4;
+}
+
 std::array<std::uint8_t, HeaderSize> MakeHeader(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel)
 {
     std::array<std::uint8_t, HeaderSize> header{};
-    header[2] = 2; // uncompressed true-colour
+    // A reader takes 16-bit true colour for 5-5-5 colour with an attribute
+    // bit, so grey must say that it is grey.
+    header[2] = IsGrey(bytesPerPixel) ? UncompressedGrey : UncompressedTrueColour;
     Put16(&header[12], static_cast<unsigned>(width));
     Put16(&header[14], static_cast<unsigned>(height));
     header[16] = static_cast<std::uint8_t>(8 * bytesPerPixel);
-    header[17] = bytesPerPixel >= 4 ? 8 : 0; // alpha bits; origin lower left
+    header[17] = HasAlpha(bytesPerPixel) ? AlphaBits : 0; // origin lower left
     return header;
 }
 
@@ -64,7 +82,7 @@ std::array<std::uint8_t, ExtensionSize> MakeExtensionArea(const std::tm& utc, st
     area[469] = ' ';
     Put16(&area[478], 1); // gamma 1.0
     Put16(&area[480], 1);
-    area[494] = bytesPerPixel >= 4 ? 4 : 0; // pre-multiplied alpha, or none
+    area[494] = HasAlpha(bytesPerPixel) ? PremultipliedAlpha : 0;
     return area;
 }
 

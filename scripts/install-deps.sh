@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 fonts-liberation fonts-croscore
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  zbar-tools pngcheck jpeginfo imagemagick
+  zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin
   xvfb xdotool xclip x11-utils
 )
 

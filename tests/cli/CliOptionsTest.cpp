@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "cli/EscapeControlBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,10 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"--output", "a.tif"}, "must end in .png, .jpg, .jpeg or .tga"},
         {{"--output", "a"}, "must end in"},
         {{"--output"}, "needs a value"},
+        {{"--width", "--output", "out.png"}, "--width needs a value"},
+        {{"--output", "--zoom", "50"}, "--output needs a value"},
+        {{"--value", "-h", "--output", "a.png"}, "--value needs a value"},
+        {{"--output", "a.png", "--dpi"}, "--dpi needs a value"},
         {{"--colour", "red"}, "unknown argument"},
         {{"stray"}, "unknown argument"},
     };
@@ -73,6 +78,50 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         std::string error;
         EXPECT_FALSE(Validate(c.Arguments, &settings, &error)) << c.Says;
         EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    }
+}
+
+// A file name that begins like an option is still possible, said plainly.
+TEST(CliOptions, AValueLikeAnOptionTakesTheEqualsForm)
+{
+    CliOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCliArguments({"--output=--odd.png"}, &options, &error)) << error;
+    EXPECT_EQ(options.OutputPath, "--odd.png");
+    ASSERT_TRUE(ParseCliArguments({"--output", "-odd.png"}, &options, &error)) << error;
+    EXPECT_EQ(options.OutputPath, "-odd.png");
+}
+
+TEST(EscapeControlBytes, EscapesControlBytesAndDeleteOnly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain a.png", "plain a.png"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"a\nb\tc\rd", "a\\x0ab\\x09c\\x0dd"},
+        {std::string("\0\x01\x1f\x7f", 4), "\\x00\\x01\\x1f\\x7f"},
+        {" ~", " ~"},
+        {"\xc3\xa9t\xc3\xa9.png", "\xc3\xa9t\xc3\xa9.png"},   // UTF-8 stays readable
+        {"back\\slash \"quoted\"", "back\\slash \"quoted\""},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(EscapeControlBytes(text), shown) << testing::PrintToString(text);
+}
+
+// Whatever the user typed comes back without a byte that a terminal obeys.
+TEST(CliOptions, MessagesShowControlBytesEscaped)
+{
+    const RefusalCase cases[] = {
+        {{"--col\x1b]0;owned\x07our"}, "unknown argument \"--col\\x1b]0;owned\\x07our\""},
+        {{"--width", "3\x1b[2J", "--output", "a.png"}, "not \"3\\x1b[2J\""},
+        {{"--value", "01234\n5678901", "--output", "a.png"}, "not \"01234\\x0a5678901\""},
+        {{"--output", "a\x7f.tif"}, "format of \"a\\x7f.tif\""},
+    };
+    for (const auto& c : cases) {
+        CliSettings settings{};
+        std::string error;
+        EXPECT_FALSE(Validate(c.Arguments, &settings, &error));
+        EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+        EXPECT_EQ(error.find_first_of(std::string("\0\x01\x07\x0a\x1b\x7f", 6)), std::string::npos) << error;
     }
 }
 

@@ -112,6 +112,7 @@ TEST(WriteTgaFile, RowsBottomUpWithoutPadding)
 struct DepthCase {
     std::int32_t BytesPerPixel;
     bool Bgr;
+    std::uint8_t ImageType;   // 2 true colour, 3 grey
     std::uint8_t Depth;
     std::uint8_t Descriptor;
     std::uint8_t Attributes;
@@ -121,22 +122,77 @@ struct DepthCase {
 TEST(WriteTgaFile, DepthsAndByteOrder)
 {
     const DepthCase cases[] = {
-        {1, false, 8, 0, 0, {0}},
-        {2, false, 16, 0, 0, {0, 50}},
-        {3, false, 24, 0, 0, {100, 50, 0}},
-        {3, true, 24, 0, 0, {0, 50, 100}},
-        {4, false, 32, 8, 4, {100, 50, 0, 150}},
-        {4, true, 32, 8, 4, {0, 50, 100, 150}},
+        {1, false, 3, 8, 0, 0, {0}},
+        {2, false, 3, 16, 8, 4, {0, 50}},
+        {3, false, 2, 24, 0, 0, {100, 50, 0}},
+        {3, true, 2, 24, 0, 0, {0, 50, 100}},
+        {4, false, 2, 32, 8, 4, {100, 50, 0, 150}},
+        {4, true, 2, 32, 8, 4, {0, 50, 100, 150}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.BytesPerPixel * 10 + c.Bgr);
         TemporaryFolder folder;
         const TestRaster raster = MakeTestRaster(2, 1, c.BytesPerPixel, 1);
         const TgaFile file = WriteRaster(folder, raster, c.Bgr);
+        EXPECT_EQ(file.Bytes[2], c.ImageType);
         EXPECT_EQ(file.Bytes[16], c.Depth);
         EXPECT_EQ(file.Bytes[17], c.Descriptor);
         EXPECT_EQ(file.Bytes[file.Extension() + 494], c.Attributes);
         EXPECT_TRUE(std::equal(c.FirstPixel.begin(), c.FirstPixel.end(), file.Bytes.begin() + 18));
+    }
+}
+
+struct ReaderCase {
+    std::int32_t BytesPerPixel;
+    std::vector<std::uint8_t> Pixel;   // as the caller hands it over, red first
+    std::string Rgba;                  // what a reader must see: red, green, blue, alpha
+};
+
+// The red, green, blue and alpha bytes of a picture file, through ImageMagick.
+std::string ReadRgba(const std::string& path)
+{
+    std::string rgba;
+    EXPECT_EQ(RunCommand("convert " + ShellQuote(path) + " -depth 8 rgba:- 2>/dev/null", &rgba), 0) << path;
+    return rgba;
+}
+
+// Grey pixels must arrive as grey at other readers: written as true colour, a
+// grey and alpha pair is read as a 5-5-5 colour (200, 255 became #FFF641).
+// gdk-pixbuf reads grey with alpha as such. ImageMagick 6 takes every 16-bit
+// Targa for 5-5-5 colour and makes grey of it for a grey file, so from it we
+// ask only for grey there.
+TEST(WriteTgaFile, OtherReadersSeeThePixelsAsWritten)
+{
+    const ReaderCase cases[] = {
+        {1, {200}, "\xC8\xC8\xC8\xFF"},
+        {2, {200, 255}, "\xC8\xC8\xC8\xFF"},
+        {2, {90, 128}, "\x5A\x5A\x5A\x80"},
+        {3, {10, 20, 30}, "\x0A\x14\x1E\xFF"},
+        {4, {10, 20, 30, 128}, "\x0A\x14\x1E\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.BytesPerPixel << " bytes, last " << int{c.Pixel.back()});
+        TemporaryFolder folder;
+        const std::string path = folder.File("pixel.tga");
+        std::vector<std::uint8_t> row = c.Pixel;
+        row.resize(4, 0);
+        ASSERT_TRUE(WriteTgaFile(path.c_str(), 1, 1, c.BytesPerPixel, row.data(), 99, 4, false));
+
+        const std::string converted = folder.File("pixel.png");
+        std::string output;
+        ASSERT_EQ(RunCommand("gdk-pixbuf-thumbnailer -s 1 " + ShellQuote(path) + " " + ShellQuote(converted) + " 2>&1",
+                             &output),
+                  0)
+            << output;
+        EXPECT_EQ(ReadRgba(converted), c.Rgba) << "gdk-pixbuf";
+
+        const std::string magick = ReadRgba(path);
+        if (c.BytesPerPixel != 2) {
+            EXPECT_EQ(magick, c.Rgba) << "ImageMagick";
+        } else {
+            ASSERT_EQ(magick.size(), 4u);
+            EXPECT_TRUE(magick[0] == magick[1] && magick[1] == magick[2]) << "ImageMagick: " << testing::PrintToString(magick);
+        }
     }
 }
 
