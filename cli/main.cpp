@@ -2,6 +2,7 @@
 #include "barcode/RenderBarcode.h"
 #include "cli/CliOptions.h"
 #include "imagefile/SaveImageFile.h"
+#include "imagefile/SaveInterruption.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -53,6 +54,7 @@ int Run(const CliSettings& settings, const std::string& outputPath)
 
 int main(int argc, char** argv)
 {
+    InstallSaveInterruptHandlers();
     CliOptions options;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
