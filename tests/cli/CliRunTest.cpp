@@ -197,7 +197,8 @@ TEST(CliRun, AnInterruptedSaveLeavesNothingBehind)
         int status = 0;
         bool exited = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!(exited = HasExited(child, &status)) && !IsWritingIn(child, folder.Path().string()) &&
+        const std::string writtenIn = std::filesystem::canonical(folder.Path()).string();
+        while (!(exited = HasExited(child, &status)) && !IsWritingIn(child, writtenIn) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         ASSERT_FALSE(exited) << "the save ended before it could be interrupted";

@@ -137,7 +137,8 @@ std::vector<std::string> SortedNames(const TemporaryFolder& folder, const std::s
 
 // Saving respects what the user set up, as the shell's `>` would: what may
 // not be written is refused, and what cannot be replaced without losing a
-// link or needing a new file in the folder is written in place.
+// link, its owner or needing a new file in the folder is written in place.
+// Either way the file stays the same file, with its owner and mode.
 TEST(OutputFile, RespectsPermissionsOwnersAndLinks)
 {
     struct PermissionCase {
@@ -153,6 +154,7 @@ TEST(OutputFile, RespectsPermissionsOwnersAndLinks)
         {"another owner's file in a world-writable folder", 0777, 0644, true, false, false},
         {"writable file in a read-only folder", 0555, 0644, false, false, true},
         {"hard-linked file", 0755, 0644, false, true, true},
+        {"another owner's file the user's group may write", 0777, 0664, true, false, true},
     };
     const bool root = geteuid() == 0;
     TemporaryFolder folder;
@@ -175,8 +177,7 @@ TEST(OutputFile, RespectsPermissionsOwnersAndLinks)
         if (root) {
             ASSERT_EQ(chown(folder.File(sub).c_str(), c.AnotherOwnersFile ? 0 : UnprivilegedId,
                             c.AnotherOwnersFile ? 0 : UnprivilegedId), 0);
-            ASSERT_EQ(chown(path.c_str(), c.AnotherOwnersFile ? 0 : UnprivilegedId,
-                            c.AnotherOwnersFile ? 0 : UnprivilegedId), 0);
+            ASSERT_EQ(chown(path.c_str(), c.AnotherOwnersFile ? 0 : UnprivilegedId, UnprivilegedId), 0);
         }
         ASSERT_EQ(chmod(folder.File(sub).c_str(), c.FolderMode), 0);
         const auto namesBefore = SortedNames(folder, sub);
@@ -192,10 +193,9 @@ TEST(OutputFile, RespectsPermissionsOwnersAndLinks)
         struct stat after {};
         ASSERT_EQ(stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_mode, before.st_mode);
-        if (c.HardLinked || !c.Saved) {
-            EXPECT_EQ(after.st_ino, before.st_ino);
-        }
+        EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(SortedNames(folder, sub), namesBefore);
         chmod(folder.File(sub).c_str(), 0755);   // so that the folder can be removed
     }
