@@ -8,7 +8,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cstddef>
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +252,78 @@ TEST(OutputFile, InterruptHandlersRemovePartialFiles)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"finished"});
+    }
+}
+
+// Makes this process's file systems look like ones without unnamed files:
+// every open with O_TMPFILE fails as it does there.
+bool RefuseUnnamedFiles()
+{
+#if defined(__x86_64__)
+    constexpr std::uint32_t Architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t Architecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// Where the file system has no unnamed files, the named temporary file
+// takes their place: it is put in place when complete, and removed when the
+// save is abandoned or interrupted.
+TEST(OutputFile, WithoutUnnamedFilesANamedOneIsUsedAndCleanedUp)
+{
+    enum class Ending { Commit, Abandon, Interrupt };
+    for (const Ending ending : {Ending::Commit, Ending::Abandon, Ending::Interrupt}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        TemporaryFolder folder;
+        const std::string path = folder.File("target");
+        WriteFileBytes(path, {'o', 'l', 'd'});
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGTERM, SIG_DFL);
+            InstallSaveInterruptHandlers();
+            if (!RefuseUnnamedFiles())
+                _exit(2);
+            OutputFile file{};
+            if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::Named || file.TemporaryPath.empty() ||
+                access(file.TemporaryPath.c_str(), F_OK) != 0)
+                _exit(3);
+            std::fputs("new", file.Stream);
+            std::fflush(file.Stream);
+            if (ending == Ending::Interrupt)
+                raise(SIGTERM);
+            if (ending == Ending::Abandon) {
+                AbandonOutputFile(&file);
+                _exit(0);
+            }
+            _exit(CommitOutputFile(&file) ? 0 : 4);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (ending == Ending::Interrupt) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        EXPECT_EQ(ReadText(path), ending == Ending::Commit ? "new" : "old");
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"target"});
     }
 }
 
