@@ -1,4 +1,5 @@
 #include "app/QtMainDialog.h"
+#include "imagefile/SaveInterruption.h"
 
 #include <QApplication>
 
@@ -44,6 +45,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 int main(int argc, char** argv)
 {
+    InstallSaveInterruptHandlers();
     if (Empty("QT_QPA_PLATFORM") && Empty("DISPLAY") && Empty("WAYLAND_DISPLAY")) {
         ExplainNoDisplay("no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return NoWindowExitCode;

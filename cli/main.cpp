@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/EscapeControlBytes.h"
 #include "imagefile/SaveImageFile.h"
+#include "imagefile/SaveInterruption.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -82,6 +83,7 @@ int PrintToStandardOutput(const char* text)
 
 int main(int argc, char** argv)
 {
+    InstallSaveInterruptHandlers();
     CliOptions options;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {

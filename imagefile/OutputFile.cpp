@@ -1,5 +1,8 @@
 #include "imagefile/OutputFile.h"
 
+#include "imagefile/SaveInterruption.h"
+
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -11,6 +14,10 @@ namespace {
 constexpr int MaxLinkHops = 40;
 constexpr int MaxNameAttempts = 100;
 constexpr std::size_t MaxNameStem = 200;
+constexpr std::size_t MaxDescriptorDigits = 9;
+constexpr std::size_t CopyBlockSize = 1 << 16;
+constexpr mode_t NewFileMode = 0666;   // less the umask, as for any new file
+constexpr const char* OwnDescriptorFolders[] = {"/proc/self/fd", "/proc/thread-self/fd"};
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -26,11 +33,44 @@ std::string BaseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Follows a chain of symbolic links to the path that is finally written,
-// which need not exist yet (a dangling link names the file to create).
-bool ResolveLinks(std::string path, std::string* resolved)
+std::string DescriptorPath(int descriptor)
 {
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+// A name in our own descriptor folder (/proc/self/fd/1, /dev/fd/1, ...) is
+// an open descriptor, not a file name: its link text may be "pipe:[123]",
+// and a regular file behind it may be open for appending.
+bool IsOwnDescriptor(const std::string& path, int* descriptor)
+{
+    const std::string base = BaseNameOf(path);
+    if (base.empty() || base.size() > MaxDescriptorDigits ||
+        base.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    struct stat folder {};
+    if (stat(DirectoryOf(path).c_str(), &folder) != 0)
+        return false;
+    for (const char* own : OwnDescriptorFolders) {
+        struct stat ownFolder {};
+        if (stat(own, &ownFolder) == 0 && ownFolder.st_dev == folder.st_dev && ownFolder.st_ino == folder.st_ino) {
+            *descriptor = std::stoi(base);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Follows a chain of symbolic links to the path that is finally written,
+// which need not exist yet (a dangling link names the file to create), or to
+// one of our own descriptors.
+bool ResolveLinks(std::string path, std::string* resolved, int* descriptor)
+{
+    *descriptor = -1;
     for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        if (IsOwnDescriptor(path, descriptor)) {
+            *resolved = path;
+            return true;
+        }
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             *resolved = path;
@@ -47,34 +87,216 @@ bool ResolveLinks(std::string path, std::string* resolved)
     return false;
 }
 
-// Creates a new file beside the target with the mode a fresh file would get
-// (0666 less the umask), or the target's own permissions when it exists.
-int CreateTemporary(const std::string& target, const struct stat* existing, std::string* temporaryPath)
+// Names beside the target that hide from a plain listing and cannot be
+// taken for the finished file. Long names are cut so that the temporary
+// name stays within NAME_MAX.
+std::string CandidateName(const std::string& target, std::mt19937_64* random)
+{
+    std::array<char, 24> suffix{};
+    std::snprintf(suffix.data(), suffix.size(), "%012llx.tmp",
+                  static_cast<unsigned long long>((*random)() & 0xFFFFFFFFFFFFull));
+    return DirectoryOf(target) + "/." + BaseNameOf(target).substr(0, MaxNameStem) + "." + suffix.data();
+}
+
+std::mt19937_64 SeededRandom()
 {
     std::random_device seed;
-    std::mt19937_64 random(seed());
-    // Cut long names so that the temporary name stays within NAME_MAX.
-    const std::string prefix = DirectoryOf(target) + "/." + BaseNameOf(target).substr(0, MaxNameStem) + ".";
+    return std::mt19937_64(seed());
+}
+
+bool IsUnnamedUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// An unnamed file in the target's folder: a kill, even SIGKILL, leaves
+// nothing behind. -1 with errno when there is none; the name is given at
+// commit through /proc, so without /proc there is none either.
+int CreateUnnamed(const std::string& target)
+{
+    const int fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
+    if (fd < 0)
+        return -1;
+    if (access(DescriptorPath(fd).c_str(), F_OK) != 0) {
+        close(fd);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return fd;
+}
+
+// A named temporary file, known to the interrupt handlers from the moment it
+// exists.
+int CreateNamed(const std::string& target, OutputFile* file)
+{
+    auto random = SeededRandom();
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "%012llx.tmp",
-                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-        const std::string candidate = prefix + suffix;
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string candidate = CandidateName(target, &random);
+        sigset_t saved;
+        BlockInterrupts(&saved);
+        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        const int error = errno;
+        if (fd >= 0)
+            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
+        RestoreInterrupts(&saved);
         if (fd >= 0) {
-            if (existing) {
-                fchmod(fd, existing->st_mode & 07777);
-                // Keeping the owner needs privileges we may not have; a
-                // replaced file then belongs to whoever saved it.
-                [[maybe_unused]] int ignored = fchown(fd, existing->st_uid, existing->st_gid);
-            }
-            *temporaryPath = candidate;
+            file->TemporaryPath = candidate;
             return fd;
         }
-        if (errno != EEXIST)
+        if (error != EEXIST) {
+            errno = error;
             return -1;
+        }
     }
     return -1;
+}
+
+void DiscardTemporary(OutputFile* file)
+{
+    if (!file->TemporaryPath.empty())
+        unlink(file->TemporaryPath.c_str());
+    ForgetPartialFile(file->PartialFileTicket);
+    file->PartialFileTicket = -1;
+    file->TemporaryPath.clear();
+}
+
+bool AttachStream(OutputFile* file, int fd)
+{
+    file->Stream = fdopen(fd, "wb");
+    if (file->Stream)
+        return true;
+    const int error = errno;
+    close(fd);
+    DiscardTemporary(file);
+    errno = error;
+    return false;
+}
+
+bool OpenDescriptor(OutputFile* file, int descriptor)
+{
+    const int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    file->Mode = OutputMode::Direct;
+    return AttachStream(file, fd);
+}
+
+// The image is staged in an unnamed file of its own and copied in at commit,
+// so that an encoder's failure never reaches the target.
+bool OpenInPlace(OutputFile* file)
+{
+    const int target = open(file->TargetPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (target < 0)
+        return false;
+    file->Stream = std::tmpfile();
+    if (!file->Stream) {
+        const int error = errno;
+        close(target);
+        errno = error;
+        return false;
+    }
+    file->TargetDescriptor = target;
+    file->Mode = OutputMode::InPlace;
+    return true;
+}
+
+bool OpenReplacement(OutputFile* file, const struct stat* existing)
+{
+    int fd = CreateUnnamed(file->TargetPath);
+    file->Mode = OutputMode::Unnamed;
+    if (fd < 0 && IsUnnamedUnsupported(errno)) {
+        fd = CreateNamed(file->TargetPath, file);
+        file->Mode = OutputMode::Named;
+    }
+    if (fd < 0) {
+        // A folder where no new file can be made still lets the user write
+        // the file itself.
+        if (existing && (errno == EACCES || errno == EPERM))
+            return OpenInPlace(file);
+        return false;
+    }
+    if (existing) {
+        fchmod(fd, existing->st_mode & 07777);
+        // Replacing a file whose owner or group we cannot keep would hand
+        // it over to us; `>` would keep them, and so does writing in place.
+        if (fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+            close(fd);
+            DiscardTemporary(file);
+            return OpenInPlace(file);
+        }
+    }
+    return AttachStream(file, fd);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Reserves the room first, so that a full disk or a size limit is found out
+// before the old content is touched.
+bool CopyStagedImage(std::FILE* staged, int target)
+{
+    const int source = fileno(staged);
+    struct stat info {};
+    if (fstat(source, &info) != 0)
+        return false;
+    if (fallocate(target, 0, 0, info.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    if (lseek(source, 0, SEEK_SET) != 0 || lseek(target, 0, SEEK_SET) != 0)
+        return false;
+    std::array<char, CopyBlockSize> buffer{};
+    for (;;) {
+        const ssize_t count = read(source, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        if (!WriteAll(target, buffer.data(), static_cast<std::size_t>(count)))
+            return false;
+    }
+    return ftruncate(target, info.st_size) == 0 && fsync(target) == 0;
+}
+
+// Gives the complete unnamed file a fresh name beside the target, which the
+// rename then moves over it; the fresh name is known to the interrupt
+// handlers for the moment it exists.
+bool NameUnnamed(OutputFile* file)
+{
+    auto random = SeededRandom();
+    const std::string source = DescriptorPath(fileno(file->Stream));
+    for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
+        const std::string candidate = CandidateName(file->TargetPath, &random);
+        sigset_t saved;
+        BlockInterrupts(&saved);
+        const int linked = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        const int error = errno;
+        if (linked == 0) {
+            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
+            file->TemporaryPath = candidate;
+        }
+        RestoreInterrupts(&saved);
+        if (linked == 0)
+            return true;
+        if (error != EEXIST) {
+            errno = error;
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
 }
 
 } // namespace
@@ -87,32 +309,27 @@ bool OpenOutputFile(OutputFile* file, const char* name)
         return false;
     }
     std::string target;
-    if (!ResolveLinks(name, &target))
+    int descriptor = -1;
+    if (!ResolveLinks(name, &target, &descriptor))
         return false;
+    file->TargetPath = target;
+    if (descriptor >= 0)
+        return OpenDescriptor(file, descriptor);
 
     struct stat info {};
     const bool exists = stat(target.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) {
         file->Stream = std::fopen(target.c_str(), "wb");
-        file->TargetPath = target;
         return file->Stream != nullptr;
     }
-
-    std::string temporary;
-    const int fd = CreateTemporary(target, exists ? &info : nullptr, &temporary);
-    if (fd < 0)
+    // What `>` would refuse is refused here too, though the folder may allow
+    // putting another file in its place.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
-    file->Stream = fdopen(fd, "wb");
-    if (!file->Stream) {
-        const int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        errno = error;
-        return false;
-    }
-    file->TargetPath = target;
-    file->TemporaryPath = temporary;
-    return true;
+    // Replacing one name of several would leave the others with the old image.
+    if (exists && info.st_nlink > 1)
+        return OpenInPlace(file);
+    return OpenReplacement(file, exists ? &info : nullptr);
 }
 
 bool CommitOutputFile(OutputFile* file)
@@ -120,23 +337,42 @@ bool CommitOutputFile(OutputFile* file)
     if (!file->Stream)
         return false;
     bool ok = std::fflush(file->Stream) == 0 && !std::ferror(file->Stream);
-    if (ok && !file->TemporaryPath.empty())
-        ok = fsync(fileno(file->Stream)) == 0;
+    switch (file->Mode) {
+    case OutputMode::Direct:
+        break;
+    case OutputMode::Unnamed:
+        ok = ok && fsync(fileno(file->Stream)) == 0 && NameUnnamed(file);
+        break;
+    case OutputMode::Named:
+        ok = ok && fsync(fileno(file->Stream)) == 0;
+        break;
+    case OutputMode::InPlace:
+        ok = ok && CopyStagedImage(file->Stream, file->TargetDescriptor);
+        break;
+    }
     int error = ok ? 0 : errno;
     if (std::fclose(file->Stream) != 0 && ok) {
         ok = false;
         error = errno;
     }
     file->Stream = nullptr;
+    if (file->TargetDescriptor >= 0 && close(file->TargetDescriptor) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    file->TargetDescriptor = -1;
     if (ok && !file->TemporaryPath.empty() && std::rename(file->TemporaryPath.c_str(), file->TargetPath.c_str()) != 0) {
         ok = false;
         error = errno;
     }
-    if (!ok && !file->TemporaryPath.empty())
-        unlink(file->TemporaryPath.c_str());
-    file->TemporaryPath.clear();
-    if (!ok)
+    if (ok) {
+        ForgetPartialFile(file->PartialFileTicket);
+        file->PartialFileTicket = -1;
+        file->TemporaryPath.clear();
+    } else {
+        DiscardTemporary(file);
         errno = error != 0 ? error : EIO;
+    }
     return ok;
 }
 
@@ -146,8 +382,9 @@ void AbandonOutputFile(OutputFile* file)
     if (file->Stream)
         std::fclose(file->Stream);
     file->Stream = nullptr;
-    if (!file->TemporaryPath.empty())
-        unlink(file->TemporaryPath.c_str());
-    file->TemporaryPath.clear();
+    if (file->TargetDescriptor >= 0)
+        close(file->TargetDescriptor);
+    file->TargetDescriptor = -1;
+    DiscardTemporary(file);
     errno = error;
 }

@@ -3,23 +3,42 @@
 #include <cstdio>
 #include <string>
 
-// A file being written so that a failure never costs the user an existing
-// file: the data goes to a temporary file in the target's folder, which
-// replaces the target only once it is complete, flushed and closed. A target
-// that is a symbolic link keeps its link (the file it points to is replaced);
-// a target that is not a regular file (a device, a pipe) is written directly.
+// A file being written so that neither a failure nor an interruption costs
+// the user an existing file or leaves a partial one behind, and so that the
+// save honours what the shell's `>` would:
+// - A regular file is written as an unnamed file in the target's folder
+//   (a named temporary file where the file system has no unnamed ones, which
+//   the interrupt handlers remove) and takes the target's place only once it
+//   is complete and synced. It keeps the replaced file's mode and owner.
+// - An existing file the user may not write is refused (EACCES).
+// - A file that cannot be replaced without changing what the user set up is
+//   written in place: one with other hard links (every name sees the new
+//   image), one in a folder where no new file can be made, one whose owner
+//   the new file could not keep. The image is staged first, so only a
+//   failure while copying it in can touch the old content.
+// - A symbolic link keeps its link (the file it points to is written); a
+//   name in /proc/self/fd (as /dev/stdout) is written through a duplicate of
+//   that descriptor, so a pipe or an appended log gets the image; any other
+//   file that is not a regular file (a device, a fifo) is written directly.
+enum class OutputMode { Direct, Unnamed, Named, InPlace };
+
 struct OutputFile {
-    std::FILE* Stream;
-    std::string TargetPath;     // what the finished file replaces
-    std::string TemporaryPath;  // empty when writing directly
+    std::FILE* Stream = nullptr;
+    std::string TargetPath;       // what the finished file replaces
+    std::string TemporaryPath;    // the named temporary file (Named only)
+    OutputMode Mode = OutputMode::Direct;
+    int TargetDescriptor = -1;    // the target opened for writing (InPlace only)
+    int PartialFileTicket = -1;   // registration with the interrupt handlers
 };
 
-// False when no file can be created there; errno tells why.
+// False when no file can be created there, or the existing one may not be
+// written; errno tells why.
 bool OpenOutputFile(OutputFile* file, const char* name);
 
 // Flushes, closes and puts the file in place. On any failure the temporary
-// file is removed, the target is left as it was, errno tells why, and the
-// result is false.
+// file is removed, errno tells why, and the result is false; the target is
+// left as it was unless it is written in place and the failure came while
+// copying the image in.
 bool CommitOutputFile(OutputFile* file);
 
 // Closes and removes the temporary file; the target is left as it was.

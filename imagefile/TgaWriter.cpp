@@ -141,12 +141,12 @@ bool WriteTgaStream(std::FILE* stream, std::int32_t width, std::int32_t height, 
         return false;
 
     const auto area = MakeExtensionArea(CurrentUtcTime(), bytesPerPixel);
-    // The footer records where the extension area really starts; a pipe has
-    // no position, and there the data written so far tells it.
-    const long position = std::ftell(stream);
-    const unsigned long offset = position >= 0
-        ? static_cast<unsigned long>(position)
-        : HeaderSize + static_cast<unsigned long>(width) * static_cast<unsigned long>(height) * static_cast<unsigned long>(bytesPerPixel);
+    // The footer records where the extension area starts, counted from the
+    // image's first byte, which is what was written so far: the stream's
+    // position is no help, as a pipe has none and standard output appended
+    // to a log starts after what the log already holds.
+    const unsigned long offset = HeaderSize +
+        static_cast<unsigned long>(width) * static_cast<unsigned long>(height) * static_cast<unsigned long>(bytesPerPixel);
     const auto footer = MakeFooter(offset);
     return WriteBlock(stream, area.data(), area.size()) && WriteBlock(stream, footer.data(), footer.size());
 }

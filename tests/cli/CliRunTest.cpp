@@ -5,7 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -176,6 +188,233 @@ TEST(CliRun, HelpAndVersionThatCannotBeWrittenFail)
         const int status = RunCommand(ShellQuote(LUMISTRAND_CLI_PATH) + " 2>&1 " + arguments, &output);
         EXPECT_EQ(status, 1) << arguments;
         EXPECT_NE(output.find("Cannot write to standard output"), std::string::npos) << arguments << "\n" << output;
+    }
+}
+
+constexpr std::size_t DefaultTgaSize = 539u + 444u * 307u * 3u;
+constexpr std::size_t TgaFooterSize = 26;
+constexpr std::size_t TgaExtensionSize = 495;
+
+std::string ReadText(const std::string& path)
+{
+    const auto bytes = ReadFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The tool on its own, silent, with the signals at their defaults whatever
+// the test runner set up, so that each one reaches the tool's own handling.
+pid_t SpawnCli(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    std::string program = LUMISTRAND_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return child;
+}
+
+// True once the process holds a file in the folder open, that is, once it
+// is writing the image there (named or not, the descriptor shows it).
+bool IsWritingIn(pid_t process, const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        std::error_code linkError;
+        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (!linkError && target.rfind(folder + "/", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool HasExited(pid_t process, int* status)
+{
+    return waitpid(process, status, WNOHANG) == process;
+}
+
+// A save cut short, even by SIGKILL, leaves the old file as it was and no
+// partial file beside it; a handled signal still ends the tool by that
+// signal, as the shell expects.
+TEST(CliRun, AnInterruptedSaveLeavesNothingBehind)
+{
+    const int signals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP};
+    for (const int signalNumber : signals) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        TemporaryFolder folder;
+        const std::string path = folder.File("old.png");
+        WriteText(path, "the old image");
+        const pid_t child = SpawnCli({"--dpi", "3000", "--zoom", "200", "--output", path});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        bool exited = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const std::string writtenIn = std::filesystem::canonical(folder.Path()).string();
+        while (!(exited = HasExited(child, &status)) && !IsWritingIn(child, writtenIn) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_FALSE(exited) << "the save ended before it could be interrupted";
+        kill(child, signalNumber);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            ADD_FAILURE() << "the save finished before the signal arrived";
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.png"});
+        EXPECT_TRUE(ReadText(path) == "the old image") << "the old file has changed";
+    }
+}
+
+// A file size limit is a write error like any other, not a silent death by
+// SIGXFSZ with a partial file left over.
+TEST(CliRun, AFileSizeLimitIsReported)
+{
+    struct SizeLimitCase {
+        std::string Name;
+        bool Exists;
+        bool HardLinked;
+    };
+    const SizeLimitCase cases[] = {
+        {"new.tga", false, false},
+        {"old.tga", true, false},
+        {"linked.tga", true, true},   // written in place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TemporaryFolder folder;
+        const std::string path = folder.File(c.Name);
+        std::vector<std::string> expected;
+        if (c.Exists) {
+            WriteText(path, "the old image");
+            expected.push_back(c.Name);
+        }
+        if (c.HardLinked) {
+            ASSERT_EQ(link(path.c_str(), folder.File("other").c_str()), 0);
+            expected.push_back("other");
+        }
+        const CliResult result = RunCli("--output " + ShellQuote(path), "ulimit -f 8;");
+        EXPECT_EQ(result.Status, 1) << result.Output;
+        EXPECT_NE(result.Output.find("Cannot write image file " + path + ": File too large"), std::string::npos)
+            << result.Output;
+        auto names = folder.Names();
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        if (c.Exists) {
+            EXPECT_TRUE(ReadText(path) == "the old image") << "the old file has changed";
+        }
+    }
+}
+
+// Standard output named as a file is written through the descriptor: a pipe
+// gets the image, and a log opened for appending keeps what it had.
+TEST(CliRun, StandardOutputNamedAsAFileIsWrittenThroughItsDescriptor)
+{
+    TemporaryFolder folder;
+    // The name must end in a format's extension, so a link names standard output.
+    const std::string targets[] = {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target);
+        const std::string name = folder.File("link.tga");
+        std::filesystem::remove(name);
+        ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+        std::string piped;
+        EXPECT_EQ(RunCommand(std::string(LUMISTRAND_CLI_PATH) + " --output " + ShellQuote(name) + " | cat", &piped), 0);
+        EXPECT_EQ(piped.size(), DefaultTgaSize);
+
+        const std::string log = folder.File("log");
+        const std::string before = "an earlier line\n";
+        WriteText(log, before);
+        std::string output;
+        EXPECT_EQ(RunCommand(std::string(LUMISTRAND_CLI_PATH) + " --output " + ShellQuote(name) + " >> " +
+                                 ShellQuote(log) + " 2>&1",
+                             &output),
+                  0);
+        const std::string logged = ReadText(log);
+        ASSERT_EQ(logged.size(), before.size() + DefaultTgaSize);
+        EXPECT_EQ(logged.substr(0, before.size()), before);
+        // The footer's offset of the extension area counts from the image's
+        // first byte, not the log's.
+        const std::string image = logged.substr(before.size());
+        const std::string footer = image.substr(image.size() - TgaFooterSize);
+        const std::size_t extension = static_cast<unsigned char>(footer[0]) |
+            static_cast<std::size_t>(static_cast<unsigned char>(footer[1])) << 8 |
+            static_cast<std::size_t>(static_cast<unsigned char>(footer[2])) << 16;
+        ASSERT_LT(extension + 1, image.size());
+        EXPECT_EQ(static_cast<unsigned char>(image[extension]) | static_cast<unsigned char>(image[extension + 1]) << 8,
+                  TgaExtensionSize);
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.File("link.tga").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// What the shell's `>` would refuse is refused, the old file untouched. Root
+// passes every permission check, so as root the tool runs as nobody.
+TEST(CliRun, AFileTheUserMayNotWriteIsRefused)
+{
+    struct RefusalCase {
+        const char* Name;
+        mode_t FileMode;
+        bool AnotherOwnersFile;
+    };
+    const RefusalCase cases[] = {
+        {"read-only file", 0444, false},
+        {"another owner's file in a world-writable folder", 0644, true},
+    };
+    constexpr uid_t Nobody = 65534;
+    const bool root = geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.AnotherOwnersFile && !root) {
+            std::printf("Skipping \"%s\": making a file of another owner needs root.\n", c.Name);
+            continue;
+        }
+        TemporaryFolder folder;
+        const std::string path = folder.File("old.tga");
+        WriteText(path, "the old image");
+        ASSERT_EQ(chmod(path.c_str(), c.FileMode), 0);
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+        if (root && !c.AnotherOwnersFile) {
+            ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0);
+        }
+        const CliResult result = RunCli("--output " + ShellQuote(path),
+                                        root ? "HOME=" + ShellQuote(folder.Path().string()) +
+                                                   " setpriv --reuid=65534 --regid=65534 --clear-groups"
+                                             : "");
+        EXPECT_EQ(result.Status, 1) << result.Output;
+        EXPECT_NE(result.Output.find("Cannot write image file " + path + ": Permission denied"), std::string::npos)
+            << result.Output;
+        EXPECT_TRUE(ReadText(path) == "the old image") << "the old file has changed";
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, root && !c.AnotherOwnersFile ? Nobody : geteuid());
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.tga"});
     }
 }
 
