@@ -51,13 +51,32 @@ bool IsWhitePaper(const BarcodeImage& image)
     return std::all_of(image.Pixels, image.Pixels + bytes, [](std::uint8_t b) { return b == 0xFF; });
 }
 
+bool IsAffordable(const Settings& settings)
+{
+    BarcodeLayout layout{};
+    if (!ComputeBarcodeLayout(settings.W, settings.H, settings.D, &layout))
+        return true;
+    const std::uint64_t bytes = RasterBytes(layout);
+    return bytes <= FuzzImageBudget || bytes > MaxImageBytes;
+}
+
+// A raster that is reused must end up as a fresh one would.
+void ExpectSamePixels(const BarcodeImage& reused, const BarcodeImage& fresh)
+{
+    if (reused.Width != fresh.Width || reused.Height != fresh.Height || !reused.Pixels != !fresh.Pixels)
+        std::abort();
+    if (reused.Pixels) {
+        const auto bytes = static_cast<std::size_t>(ImageStride(reused.Width) * reused.Height);
+        if (std::memcmp(reused.Pixels, fresh.Pixels, bytes) != 0)
+            std::abort();
+    }
+}
+
 void Render(BarcodeImage* image, const Settings& settings, const char* value)
 {
     BarcodeLayout layout{};
     const bool laidOut = ComputeBarcodeLayout(settings.W, settings.H, settings.D, &layout);
     const std::uint64_t bytes = laidOut ? RasterBytes(layout) : 0;
-    if (laidOut && bytes > FuzzImageBudget && bytes <= MaxImageBytes)
-        return;
 
     const bool drawn = RenderBarcode(image, value, settings.W, settings.H, settings.D);
     if (!laidOut || bytes == 0 || bytes > MaxImageBytes) {
@@ -88,9 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string value = size > 0 ? std::string(reinterpret_cast<const char*>(data), size) : DefaultValue;
 
+    if (!IsAffordable(first) || !IsAffordable(second))
+        return 0;
+
     BarcodeImage image{};
     Render(&image, first, value.c_str());
     Render(&image, second, value.c_str());
+    BarcodeImage fresh{};
+    Render(&fresh, second, value.c_str());
+    ExpectSamePixels(image, fresh);
+    ReleaseBarcodeImage(&fresh);
     ReleaseBarcodeImage(&image);
     return 0;
 }
