@@ -89,12 +89,21 @@ std::string FormatDecimal(float x, int decimals, bool forceDecimals, char separa
 
     int e = static_cast<int>(std::floor(std::log10(static_cast<double>(x))));
     const bool scientific = e >= 6 || (n > 0 && e <= -n);
-    const auto power = static_cast<float>(std::pow(10.0, e));
+    const double exactPower = std::pow(10.0, e);
+    const auto power = static_cast<float>(exactPower);
     float p = 1.0f;
-    if (scientific)
-        x = x / power;
-    else
+    if (scientific) {
+        // Below the normal range the float power keeps only a few bits (for
+        // 1e-45 it is 1.4e-45), which would bend the mantissa; there the
+        // division is done in double. Elsewhere it stays single precision so
+        // that every text reads as it always has.
+        if (std::isnormal(power))
+            x = x / power;
+        else
+            x = static_cast<float>(static_cast<double>(x) / exactPower);
+    } else {
         p = power;
+    }
 
     const auto r = static_cast<float>(std::pow(10.0, -n));
     x = x + r * 0.5f;

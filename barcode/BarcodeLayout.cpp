@@ -43,6 +43,13 @@ bool IsGuardModule(int i)
 
 bool ComputeBarcodeLayout(double W, double H, double D, BarcodeLayout* layout)
 {
+    // A negative length or resolution describes no symbol, even where the
+    // figures below would come out positive: a negative bar height leaves a
+    // raster a sliver of the digits' height, whose glyphs then take far more
+    // memory than the raster limit allows, and a negative width and resolution
+    // cancel out.
+    if (!(W >= 0.0 && H >= 0.0 && D >= 0.0))
+        return false;
     const double totalWidthMm = W * WidthFactor;
     const double totalHeightMm = W * DigitBandMm * InverseNominalWidth + H;
     if (!ToPixels(std::ceil(totalWidthMm * D * InchesPerMm), &layout->ImageWidth) ||

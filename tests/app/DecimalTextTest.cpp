@@ -113,6 +113,13 @@ const FormatCase FormatCases[] = {
     {32.17333f, 2, false, "32.17"},
     {33.51389f, 2, false, "33.51"},
     {300.0f, 0, false, "300"},
+    // Denormals: the power of ten they are divided by is itself no longer a
+    // normal float, and must not bend the mantissa.
+    {std::numeric_limits<float>::denorm_min(), 2, false, "1.40e-45"},
+    {6 * std::numeric_limits<float>::denorm_min(), 2, false, "8.41e-45"},
+    {1e-40f, 2, false, "1.00e-40"},
+    {std::numeric_limits<float>::min(), 3, false, "1.175e-38"},
+    {std::numeric_limits<float>::max(), 2, false, "3.40e38"},
 };
 
 TEST(FormatDecimal, WritesCompactTexts)

@@ -70,7 +70,8 @@ TEST(BarcodeLayout, RefusesSizesNoRasterCanHave)
         double W, H, D;
     };
     for (const Case c : {Case{inf, 22.85, 300}, Case{31.35, inf, 300}, Case{31.35, 22.85, inf}, Case{nan, 22.85, 300},
-                         Case{31.35, nan, 300}, Case{-31.35, 22.85, 300}, Case{1e12, 22.85, 3000}}) {
+                         Case{31.35, nan, 300}, Case{-31.35, 22.85, 300}, Case{1e12, 22.85, 3000},
+                         Case{31.35, -1, 300}, Case{31.35, 22.85, -300}, Case{-31.35, 22.85, -300}}) {
         BarcodeLayout layout{};
         EXPECT_FALSE(ComputeBarcodeLayout(c.W, c.H, c.D, &layout)) << c.W << " " << c.H << " " << c.D;
     }
@@ -237,6 +238,21 @@ TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
 
     for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300}) {
         EXPECT_FALSE(RenderBarcode(&image, DefaultValue, bad, DefaultHeightMm, 300));
+        EXPECT_EQ(image.Pixels, nullptr);
+        ReleaseBarcodeImage(&image);
+    }
+}
+
+TEST(RenderBarcode, NegativeSizesFailAtOnceWithoutAllocating)
+{
+    struct Case {
+        double W, H, D;
+    };
+    // The first is a raster of a few rows under digits 12 000 pixels tall,
+    // more than a gigabyte of glyphs.
+    for (const Case c : {Case{1000, -98.2, 3000}, Case{-DefaultWidthMm, DefaultHeightMm, -300}}) {
+        BarcodeImage image{};
+        EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D)) << c.W << " " << c.H << " " << c.D;
         EXPECT_EQ(image.Pixels, nullptr);
         ReleaseBarcodeImage(&image);
     }

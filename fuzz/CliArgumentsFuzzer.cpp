@@ -1,0 +1,60 @@
+// Any command line: the input is split into arguments at NUL bytes, as the
+// kernel hands them to main.
+#include "cli/CliOptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> arguments;
+    const auto* text = reinterpret_cast<const char*>(data);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= size; ++i) {
+        if (i == size || text[i] == '\0') {
+            if (i > start || i < size)
+                arguments.emplace_back(text + start, i - start);
+            start = i + 1;
+        }
+    }
+    return arguments;
+}
+
+bool WithinRange(double value, double maximum)
+{
+    return value >= 0.0 && value <= maximum;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CliOptions options;
+    std::string error;
+    if (!ParseCliArguments(SplitArguments(data, size), &options, &error)) {
+        if (error.empty())
+            std::abort();
+        return 0;
+    }
+    CliSettings settings{};
+    error.clear();
+    if (!ValidateCliOptions(options, &settings, &error)) {
+        if (error.empty())
+            std::abort();
+        return 0;
+    }
+    // What passes validation is what the renderer is promised.
+    if (settings.ValueText.size() != 12 || !WithinRange(settings.WidthMm, 1000.0) ||
+        !WithinRange(settings.HeightMm, 1000.0) || !WithinRange(settings.ZoomPercent, 1000.0) ||
+        !WithinRange(settings.ImageDpi, 3000.0) || options.OutputPath.empty())
+        std::abort();
+    for (char c : settings.ValueText)
+        if (c < '0' || c > '9')
+            std::abort();
+    return 0;
+}
