@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.ShowVersion) {
-        std::puts("lumistrand-cli 1.0");
+        std::printf("lumistrand-cli %s\n", ProductVersion);
         return 0;
     }
     CliSettings settings{};
