@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-plain test-sanitize run bench clean
+.PHONY: all deps build test test-plain test-sanitize run bench package clean
 
 all: build
 
@@ -36,6 +36,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMISTRAND_BUILD_TESTS=OFF -DLUMISTRAND_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/lumistrand-bench
+
+# The Debian package lumistrand_<version>_amd64.deb in the build folder.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

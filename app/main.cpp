@@ -1,4 +1,5 @@
 #include "app/QtMainDialog.h"
+#include "generated/ProductIdentity.h"
 
 #include <QApplication>
 
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
+    // Wayland matches the window to the desktop entry, and so to its icon
+    // and name, by this id; the executable's name is not the entry's.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(ApplicationId));
 
     QtMainDialog dialog;
     return dialog.exec();
