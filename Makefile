@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-plain test-sanitize fuzz-build fuzz test-fuzz run bench clean
+.PHONY: all deps build test test-plain test-sanitize fuzz-build fuzz test-fuzz run bench package clean
 
 all: build
 
@@ -59,6 +59,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMISTRAND_BUILD_TESTS=OFF -DLUMISTRAND_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/lumistrand-bench
+
+# The Debian package lumistrand_<version>_amd64.deb in the build folder.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

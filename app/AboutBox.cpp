@@ -2,7 +2,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/FontBaseUnits.h"
-#include "imagefile/ImageWriter.h"
+#include "generated/ProductIdentity.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>

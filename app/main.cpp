@@ -1,5 +1,6 @@
 #include "app/QtMainDialog.h"
 #include "imagefile/SaveInterruption.h"
+#include "generated/ProductIdentity.h"
 
 #include <QApplication>
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(previousHandler);
+    // Wayland matches the window to the desktop entry, and so to its icon
+    // and name, by this id; the executable's name is not the entry's.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(ApplicationId));
 
     QtMainDialog dialog;
     return dialog.exec();

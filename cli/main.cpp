@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     if (options.ShowHelp)
         return PrintToStandardOutput(CliUsageText);
     if (options.ShowVersion)
-        return PrintToStandardOutput("lumistrand-cli 1.0\n");
+        return PrintToStandardOutput((std::string("lumistrand-cli ") + ProductVersion + "\n").c_str());
     CliSettings settings{};
     if (!ValidateCliOptions(options, &settings, &error)) {
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());

@@ -3,14 +3,9 @@
 #include <ctime>
 #include <string>
 
-// Texts every writer embeds in its files.
-extern const char* const AuthorName;
-extern const char* const ProductName;      // "Lumistrand"
-extern const char* const ProductVersion;   // "1.0"
-extern const char* const CopyrightNotice;
-extern const char* const SoftwareText;     // ProductName immediately followed by ProductVersion
-extern const char* const AuthorEmail;
-extern const char* const AuthorWebAddress;
+// Every writer embeds the author, the software text and the copyright notice
+// in its files.
+#include "generated/ProductIdentity.h"
 
 // The moment of writing in UTC as "%Y-%m-%d %H:%M:%S" (19 characters).
 std::string FormatCreationTime(const std::tm& utc);

@@ -1,15 +1,5 @@
 #include "imagefile/ImageWriter.h"
 
-#include "generated/BuildSettings.h"
-
-const char* const AuthorName = LUMISTRAND_AUTHOR_NAME;
-const char* const ProductName = "Lumistrand";
-const char* const ProductVersion = "1.0";
-const char* const CopyrightNotice = LUMISTRAND_COPYRIGHT_NOTICE;
-const char* const SoftwareText = "Lumistrand1.0";
-const char* const AuthorEmail = LUMISTRAND_AUTHOR_EMAIL;
-const char* const AuthorWebAddress = LUMISTRAND_AUTHOR_WEB_ADDRESS;
-
 std::tm CurrentUtcTime()
 {
     const std::time_t now = std::time(nullptr);

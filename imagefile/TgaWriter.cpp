@@ -15,7 +15,9 @@ constexpr std::int32_t MaxDimension = 65535;   // the header's 16-bit fields
 constexpr std::size_t AuthorNameLength = 40;
 constexpr std::size_t AuthorCommentsLength = 323;
 constexpr std::size_t SoftwareIdLength = 40;
-constexpr std::uint16_t SoftwareVersion = 100; // ProductVersion 1.0 times 100
+// The version times 100: 1.0 is 100, 1.2 is 102.
+static_assert(ProductVersionMinor < 100 && ProductVersionMajor * 100 + ProductVersionMinor <= 0xFFFF);
+constexpr std::uint16_t SoftwareVersion = ProductVersionMajor * 100 + ProductVersionMinor;
 constexpr char Signature[] = "TRUEVISION-XFILE.";
 constexpr std::uint8_t UncompressedTrueColour = 2;
 constexpr std::uint8_t UncompressedGrey = 3;

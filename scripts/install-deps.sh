@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, run, test and benchmark
-# Lumistrand. Quick when all is present: apt-get runs only for what is missing.
+# Installs every Debian package needed to build, run, test, benchmark and
+# package Lumistrand. Quick when all is present: apt-get runs only for what
+# is missing.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin
   xvfb xdotool xclip x11-utils
+  dpkg-dev file desktop-file-utils appstream lintian man-db
 )
 
 missing=()

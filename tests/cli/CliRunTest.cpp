@@ -425,7 +425,8 @@ TEST(CliRun, HelpAndVersion)
     EXPECT_NE(help.Output.find("--output FILE"), std::string::npos);
     const CliResult version = RunCli("--version");
     EXPECT_EQ(version.Status, 0);
-    EXPECT_EQ(version.Output, "lumistrand-cli 1.0\n");
+    // The version project(VERSION) names, major and minor, not one written into the program.
+    EXPECT_EQ(version.Output, "lumistrand-cli " LUMISTRAND_PROJECT_VERSION "\n");
 }
 
 } // namespace

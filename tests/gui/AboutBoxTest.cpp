@@ -1,7 +1,7 @@
 #include "app/AboutBox.h"
 #include "app/DialogLayout.h"
 
-#include "imagefile/ImageWriter.h"
+#include "generated/ProductIdentity.h"
 
 #include <gtest/gtest.h>
 

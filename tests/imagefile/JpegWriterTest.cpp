@@ -74,7 +74,7 @@ TEST(JpegWriter, WritesTheCommentRightAfterTheJfifSegment)
 
     ASSERT_EQ(segments[2].Marker, Com);
     const std::string comment(segments[2].Data.begin(), segments[2].Data.end());
-    const std::string before = std::string("Author: ") + AuthorName + ", Software: Lumistrand1.0, Created: ";
+    const std::string before = std::string("Author: ") + AuthorName + ", Software: Lumistrand" LUMISTRAND_PROJECT_VERSION ", Created: ";
     const std::string after = std::string(", ") + CopyrightNotice;
     EXPECT_EQ(comment.size(), std::strlen(AuthorName) + std::strlen(SoftwareText) + std::strlen(CopyrightNotice) + 52);
     ASSERT_EQ(comment.size(), before.size() + 19 + after.size()) << comment;

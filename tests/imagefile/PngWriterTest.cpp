@@ -46,7 +46,7 @@ TEST(PngWriter, WritesHeaderThenFourTextChunksThenImageData)
         EXPECT_EQ(keyword, keywords[i]);
     }
     EXPECT_EQ(texts[0], AuthorName);
-    EXPECT_EQ(texts[1], "Lumistrand1.0");
+    EXPECT_EQ(texts[1], "Lumistrand" LUMISTRAND_PROJECT_VERSION);
     EXPECT_EQ(texts[2], CopyrightNotice);
     EXPECT_EQ(texts[3].size(), 19u);
     EXPECT_LE(std::labs(SecondsFromNow(texts[3])), TimeToleranceSeconds) << texts[3];

@@ -41,7 +41,7 @@ TEST(SaveImageFile, PassesTheArgumentsThroughToTheWriter)
 
 TEST(Metadata, SoftwareTextAndCreationTime)
 {
-    EXPECT_STREQ(SoftwareText, "Lumistrand1.0");
+    EXPECT_STREQ(SoftwareText, "Lumistrand" LUMISTRAND_PROJECT_VERSION);
     EXPECT_EQ(std::string(SoftwareText), std::string(ProductName) + ProductVersion);
     std::tm utc{};
     utc.tm_year = 2026 - 1900;

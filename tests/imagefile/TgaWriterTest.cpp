@@ -78,7 +78,7 @@ TEST(WriteTgaFile, OnePixelFileLayout)
     for (std::size_t i = e + 379; i < e + 426; ++i)
         ASSERT_EQ(b[i], 0) << "job fields byte " << i - e;
     EXPECT_EQ(GetText(b, e + 426, 41), "Lumistrand");
-    EXPECT_EQ(Get16(b, e + 467), 100u);
+    EXPECT_EQ(Get16(b, e + 467), LUMISTRAND_PROJECT_VERSION_MAJOR * 100u + LUMISTRAND_PROJECT_VERSION_MINOR);
     EXPECT_EQ(b[e + 469], ' ');
     EXPECT_EQ(Get32(b, e + 470), 0u);
     EXPECT_EQ(Get32(b, e + 474), 0u);
