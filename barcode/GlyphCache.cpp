@@ -4,6 +4,7 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -11,16 +12,38 @@
 
 namespace {
 
-// Enough for every size a session of edits visits; beyond it we start over
-// rather than grow without bound.
+// A bound on the entries as well as the bytes, so that thousands of tiny
+// glyphs do not slow every lookup down.
 constexpr std::size_t MaxCachedGlyphs = 512;
+// A symbol draws up to 11 different characters. A glyph is kept only when
+// this many of its size fit in the budget, so that drawing one symbol never
+// flushes the glyphs it has just rendered.
+constexpr std::size_t GlyphsPerBudget = 16;
 
 using GlyphKey = std::tuple<std::int32_t, std::int32_t, char>;
 
-std::map<GlyphKey, std::shared_ptr<const GlyphImage>>& Cache()
+struct GlyphCacheState {
+    std::map<GlyphKey, std::shared_ptr<const GlyphImage>> Glyphs;
+    std::size_t Bytes = 0;
+    std::size_t Budget = DefaultGlyphCacheBytes;
+};
+
+// Guarded by DigitFaceMutex, like the face that fills it.
+GlyphCacheState& Cache()
 {
-    static auto* cache = new std::map<GlyphKey, std::shared_ptr<const GlyphImage>>;
+    static auto* cache = new GlyphCacheState;
     return *cache;
+}
+
+std::size_t GlyphBytes(const GlyphImage& glyph)
+{
+    return sizeof glyph + glyph.Coverage.capacity() + glyph.Keep.capacity();
+}
+
+void DropCachedGlyphs(GlyphCacheState& cache)
+{
+    cache.Glyphs.clear();
+    cache.Bytes = 0;
 }
 
 // The cell's ascent as Windows measures it: from the face's OS/2 table when it
@@ -43,7 +66,10 @@ void SetEscapement(FT_Face face, std::int32_t tenths)
     FT_Set_Transform(face, &matrix, nullptr);
 }
 
-std::shared_ptr<const GlyphImage> RenderGlyph(FT_Face face, std::int32_t emHeight, std::int32_t escapement, char character)
+// The glyph with its keep values when it would occupy no more than keepLimit
+// bytes with them, otherwise its coverage alone; *keepable says which.
+std::shared_ptr<const GlyphImage> RenderGlyph(FT_Face face, std::int32_t emHeight, std::int32_t escapement,
+                                              char character, std::size_t keepLimit, bool* keepable)
 {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emHeight)) != 0)
         return nullptr;
@@ -61,23 +87,37 @@ std::shared_ptr<const GlyphImage> RenderGlyph(FT_Face face, std::int32_t emHeigh
     glyph->Rows = static_cast<std::int32_t>(bitmap.rows);
     glyph->Left = slot->bitmap_left;
     glyph->Top = static_cast<std::int32_t>(CellAscent(face, emHeight) - slot->bitmap_top);
-    glyph->Coverage.resize(static_cast<std::size_t>(glyph->Width) * static_cast<std::size_t>(glyph->Rows));
     glyph->KeepStride = (glyph->Width * 3 + 15) & ~15;
-    glyph->Keep.assign(static_cast<std::size_t>(glyph->KeepStride) * static_cast<std::size_t>(glyph->Rows), 255);
-    for (std::int32_t row = 0; row < glyph->Rows; ++row) {
+    const auto width = static_cast<std::size_t>(glyph->Width);
+    const auto rows = static_cast<std::size_t>(glyph->Rows);
+    const std::size_t keptBytes = sizeof(GlyphImage) + width * rows + static_cast<std::size_t>(glyph->KeepStride) * rows;
+    *keepable = keptBytes <= keepLimit;
+
+    glyph->Coverage.resize(width * rows);
+    for (std::size_t row = 0; row < rows; ++row) {
         const unsigned char* source = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-        for (std::int32_t column = 0; column < glyph->Width; ++column) {
-            const auto at = static_cast<std::size_t>(row * glyph->Width + column);
-            glyph->Coverage[at] = source[column];
-            for (std::size_t channel = 0; channel < 3; ++channel)
-                glyph->Keep[static_cast<std::size_t>(row * glyph->KeepStride + column * 3) + channel] =
-                    static_cast<std::uint8_t>(255 - source[column]);
-        }
+        std::copy(source, source + width, glyph->Coverage.begin() + static_cast<std::ptrdiff_t>(row * width));
+    }
+    if (*keepable) {
+        glyph->Keep.assign(static_cast<std::size_t>(glyph->KeepStride) * rows, 255);
+        for (std::size_t row = 0; row < rows; ++row)
+            ExpandKeepRow(glyph->Coverage.data() + row * width, width,
+                          glyph->Keep.data() + row * static_cast<std::size_t>(glyph->KeepStride));
     }
     return glyph;
 }
 
 } // namespace
+
+void ExpandKeepRow(const std::uint8_t* coverage, std::size_t count, std::uint8_t* keep)
+{
+    for (std::size_t column = 0; column < count; ++column) {
+        const auto paper = static_cast<std::uint8_t>(255 - coverage[column]);
+        keep[column * 3] = paper;
+        keep[column * 3 + 1] = paper;
+        keep[column * 3 + 2] = paper;
+    }
+}
 
 std::shared_ptr<const GlyphImage> FindGlyph(std::int32_t emHeight, std::int32_t escapementTenths, char character)
 {
@@ -88,15 +128,37 @@ std::shared_ptr<const GlyphImage> FindGlyph(std::int32_t emHeight, std::int32_t 
         return nullptr;
 
     std::lock_guard lock(DigitFaceMutex());
-    auto& cache = Cache();
+    GlyphCacheState& cache = Cache();
     const GlyphKey key{emHeight, escapementTenths, character};
-    if (const auto found = cache.find(key); found != cache.end())
+    if (const auto found = cache.Glyphs.find(key); found != cache.Glyphs.end())
         return found->second;
-    auto glyph = RenderGlyph(face, emHeight, escapementTenths, character);
-    if (!glyph)
-        return nullptr;
-    if (cache.size() >= MaxCachedGlyphs)
-        cache.clear();
-    cache.emplace(key, glyph);
+    bool keepable = false;
+    auto glyph = RenderGlyph(face, emHeight, escapementTenths, character, cache.Budget / GlyphsPerBudget, &keepable);
+    if (!glyph || !keepable)
+        return glyph;
+    // Full: start over rather than grow. The glyphs of the size being drawn
+    // come back as it draws them, and all of them fit.
+    const std::size_t bytes = GlyphBytes(*glyph);
+    if (cache.Glyphs.size() >= MaxCachedGlyphs || cache.Bytes + bytes > cache.Budget)
+        DropCachedGlyphs(cache);
+    cache.Glyphs.emplace(key, glyph);
+    cache.Bytes += bytes;
     return glyph;
+}
+
+std::size_t CachedGlyphBytes()
+{
+    std::lock_guard lock(DigitFaceMutex());
+    return Cache().Bytes;
+}
+
+std::size_t SetGlyphCacheBudget(std::size_t bytes)
+{
+    std::lock_guard lock(DigitFaceMutex());
+    GlyphCacheState& cache = Cache();
+    const std::size_t previous = cache.Budget;
+    cache.Budget = bytes;
+    if (cache.Bytes > bytes)
+        DropCachedGlyphs(cache);
+    return previous;
 }

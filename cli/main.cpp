@@ -1,3 +1,4 @@
+#include "barcode/BarcodeLayout.h"
 #include "barcode/FontFace.h"
 #include "barcode/RenderBarcode.h"
 #include "barcode/RenderFailure.h"
@@ -17,6 +18,7 @@ constexpr int ExitUsage = 2;
 constexpr std::int32_t SaveBytesPerPixel = 3;
 constexpr std::int32_t SaveQuality = 99;
 constexpr std::int32_t SaveRowAlignment = 4;
+constexpr const char* TooLargeForFormat = "the image is too large for this format";
 
 std::string DescribeRenderFailure(RenderFailure failure)
 {
@@ -39,12 +41,29 @@ std::string DescribeRenderFailure(RenderFailure failure)
         "\" or its substitute; its file may be damaged, or memory ran short";
 }
 
+// Whether the output's format cannot hold the image that the render would
+// make. Only sizes the raster limit lets through are judged here: the render
+// refuses the others at once, with its own message.
+bool ExceedsOutputFormat(const std::string& outputPath, double W, double H, double dpi)
+{
+    BarcodeLayout layout{};
+    if (!ComputeBarcodeLayout(W, H, dpi, &layout))
+        return false;
+    const auto rasterBytes = static_cast<std::uint64_t>(ImageStride(layout.ImageWidth)) *
+        static_cast<std::uint64_t>(layout.ImageHeight);
+    return rasterBytes <= MaxImageBytes && !FitsImageFormat(outputPath.c_str(), layout.ImageWidth, layout.ImageHeight);
+}
+
 // Renders exactly what the dialog's Save renders for the same settings.
 int Run(const CliSettings& settings, const std::string& outputPath)
 {
     BarcodeImage image{};
     const double W = settings.WidthMm * settings.ZoomPercent * 0.01;
     const double H = settings.HeightMm * settings.ZoomPercent * 0.01;
+    if (ExceedsOutputFormat(outputPath, W, H, settings.ImageDpi)) {
+        std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(), TooLargeForFormat);
+        return ExitFailure;
+    }
     if (!RenderBarcode(&image, settings.ValueText.c_str(), W, H, settings.ImageDpi)) {
         const RenderFailure failure = FindRenderFailure(image, settings.ValueText.c_str(), W, H, settings.ImageDpi);
         std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n", DescribeRenderFailure(failure).c_str());
@@ -58,7 +77,7 @@ int Run(const CliSettings& settings, const std::string& outputPath)
     ReleaseBarcodeImage(&image);
     if (!saved) {
         std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(),
-                     error != 0 ? std::strerror(error) : "the image is too large for this format");
+                     error != 0 ? std::strerror(error) : TooLargeForFormat);
         return ExitFailure;
     }
     return 0;

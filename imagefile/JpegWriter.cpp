@@ -1,4 +1,5 @@
 #include "imagefile/AppendString.h"
+#include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
 #include "imagefile/OutputFile.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr int MinQuality = 1;
 constexpr int MaxQuality = 100;
 constexpr std::int32_t RgbBytesPerPixel = 3;
+
+static_assert(MaxJpegSide == JPEG_MAX_DIMENSION, "the shared limit must be the one libjpeg enforces");
 
 // One per write, so that writes on different threads never share a
 // recovery point.
@@ -122,8 +125,9 @@ bool WriteJpegFile(const char* fileName, std::int32_t width, std::int32_t height
 {
     if (!fileName || !pixels || width <= 0 || height <= 0)
         return false;
-    // libjpeg takes red-green-blue input of three samples only.
-    if (bytesPerPixel != RgbBytesPerPixel)
+    // libjpeg takes red-green-blue input of three samples only, and refuses
+    // a larger image only once the output file has been started.
+    if (bytesPerPixel != RgbBytesPerPixel || width > MaxJpegSide || height > MaxJpegSide)
         return false;
 
     const std::string creationTime = FormatCreationTime(CurrentUtcTime());

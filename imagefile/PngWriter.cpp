@@ -1,3 +1,4 @@
+#include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
 #include "imagefile/OutputFile.h"
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int BitDepth = 8;
 constexpr int CompressionLevel = 1; // the fastest; barcodes compress well anyway
 constexpr std::size_t TextCount = 4;
+
+static_assert(static_cast<png_uint_32>(MaxPngSide) == PNG_UINT_31_MAX, "the format's own limit");
 
 // Colour type by bytes per pixel, 1 to 4.
 constexpr std::array<int, 4> ColourTypes = {
@@ -70,6 +73,9 @@ bool WritePngStream(std::FILE* stream, std::int32_t width, std::int32_t height, 
         return false;
     }
 
+    // libpng's default limit of a million pixels per side would refuse wide
+    // images that the format, and the readers, take.
+    png_set_user_limits(png, static_cast<png_uint_32>(MaxPngSide), static_cast<png_uint_32>(MaxPngSide));
     png_set_write_fn(png, stream, PngWriteData, PngFlushData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), BitDepth,
                  ColourTypes[static_cast<std::size_t>(bytesPerPixel - 1)], PNG_INTERLACE_NONE,

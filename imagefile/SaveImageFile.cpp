@@ -1,5 +1,7 @@
 #include "imagefile/SaveImageFile.h"
 
+#include "imagefile/ImageFormatLimits.h"
+
 #include <array>
 #include <cstring>
 
@@ -8,13 +10,14 @@ namespace {
 struct ExtensionWriter {
     const char* Extension;
     ImageWriter Writer;
+    std::int32_t MaxSide;
 };
 
 constexpr std::array<ExtensionWriter, 4> ExtensionWriters = {{
-    {".jpeg", WriteJpegFile},
-    {".jpg", WriteJpegFile},
-    {".png", WritePngFile},
-    {".tga", WriteTgaFile},
+    {".jpeg", WriteJpegFile, MaxJpegSide},
+    {".jpg", WriteJpegFile, MaxJpegSide},
+    {".png", WritePngFile, MaxPngSide},
+    {".tga", WriteTgaFile, MaxTgaSide},
 }};
 
 // Folds only A to Z, as the extension table is plain ASCII.
@@ -30,9 +33,7 @@ bool EqualIgnoringAsciiCase(const char* a, const char* b)
     }
 }
 
-} // namespace
-
-ImageWriter FindImageWriter(const char* fileName)
+const ExtensionWriter* FindExtensionWriter(const char* fileName)
 {
     if (!fileName)
         return nullptr;
@@ -41,8 +42,22 @@ ImageWriter FindImageWriter(const char* fileName)
         return nullptr;
     for (const auto& entry : ExtensionWriters)
         if (EqualIgnoringAsciiCase(dot, entry.Extension))
-            return entry.Writer;
+            return &entry;
     return nullptr;
+}
+
+} // namespace
+
+ImageWriter FindImageWriter(const char* fileName)
+{
+    const ExtensionWriter* entry = FindExtensionWriter(fileName);
+    return entry ? entry->Writer : nullptr;
+}
+
+bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t height)
+{
+    const ExtensionWriter* entry = FindExtensionWriter(fileName);
+    return entry && width <= entry->MaxSide && height <= entry->MaxSide;
 }
 
 bool SaveImageFile(const char* fileName, std::int32_t width, std::int32_t height,

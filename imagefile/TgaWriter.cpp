@@ -1,3 +1,4 @@
+#include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
 #include "imagefile/OutputFile.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr std::size_t HeaderSize = 18;
 constexpr std::size_t ExtensionSize = 495;
 constexpr std::size_t FooterSize = 26;
-constexpr std::int32_t MaxDimension = 65535;   // the header's 16-bit fields
 constexpr std::size_t AuthorNameLength = 40;
 constexpr std::size_t AuthorCommentsLength = 323;
 constexpr std::size_t SoftwareIdLength = 40;
@@ -162,7 +162,7 @@ bool WriteTgaFile(const char* fileName, std::int32_t width, std::int32_t height,
         return false;
     // The header cannot describe a larger image, and the file must not claim
     // other dimensions than the data it holds.
-    if (width > MaxDimension || height > MaxDimension || bytesPerPixel < 1 || bytesPerPixel > 4)
+    if (width > MaxTgaSide || height > MaxTgaSide || bytesPerPixel < 1 || bytesPerPixel > 4)
         return false;
 
     return WriteOutputFile(fileName, [&](std::FILE* stream) {

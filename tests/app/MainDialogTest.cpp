@@ -2,11 +2,15 @@
 
 #include "app/DecimalText.h"
 #include "app/SaveAsCommand.h"
+#include "barcode/BarcodeLayout.h"
+#include "barcode/GlyphCache.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -335,6 +339,40 @@ TEST_F(MainDialogTest, SaveUsesTheSettingsInForceNotUnreadFieldText)
     ASSERT_GE(file.size(), 18u);
     EXPECT_EQ(file[12] | file[13] << 8, 444);
     EXPECT_EQ(file[14] | file[15] << 8, 307);
+}
+
+// At a high screen resolution each width typed is a new digit size, from
+// glyphs small enough to keep to ones of megabytes each: the preview must hold
+// one raster and a bounded number of glyphs, not every size the session has
+// visited.
+TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
+{
+    if (!MemoryFiguresAreMeaningful())
+        GTEST_SKIP() << "resident memory is not measurable under the sanitizers";
+    constexpr int FirstWidth = 60;
+    constexpr int LastWidth = 200;
+    constexpr int WidthStep = 4;
+    constexpr double ScreenDpi = 3000;
+    // The glyphs the cache may keep, and room for one glyph being drawn, the
+    // font library's buffers and what the allocator keeps of freed rasters.
+    constexpr std::int64_t MemoryBesideTheRaster = DefaultGlyphCacheBytes + (std::int64_t{32} << 20);
+    BarcodeLayout largest{};
+    ASSERT_TRUE(ComputeBarcodeLayout(LastWidth, 0, ScreenDpi, &largest));
+    const std::int64_t raster = ImageStride(largest.ImageWidth) * largest.ImageHeight;
+
+    const std::int64_t growth = MeasurePeakMemoryGrowth([&] {
+        ScriptedHost host;
+        host.Open();
+        host.Type(IdHeightField, "0");
+        host.Type(IdScreenDpiField, std::to_string(static_cast<int>(ScreenDpi)));
+        for (int width = FirstWidth; width <= LastWidth; width += WidthStep) {
+            host.Type(IdWidthField, std::to_string(width));
+            if (!host.Dialog.PreviewImage.Pixels)
+                _exit(1);
+        }
+    });
+    ASSERT_GE(growth, 0) << "a preview failed or the session ran out of memory";
+    EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
 }
 
 } // namespace

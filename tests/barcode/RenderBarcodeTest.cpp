@@ -1,6 +1,7 @@
 #include "barcode/BarcodeLayout.h"
 #include "barcode/DrawingContext.h"
 #include "barcode/Ean13.h"
+#include "barcode/GlyphCache.h"
 #include "barcode/RenderBarcode.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +259,38 @@ TEST(RenderBarcode, NegativeSizesFailAtOnceWithoutAllocating)
         EXPECT_EQ(image.Pixels, nullptr);
         ReleaseBarcodeImage(&image);
     }
+}
+
+// What a render may hold beyond its raster: the glyphs that the cache keeps,
+// and room for one glyph being drawn and the font library's buffers.
+constexpr std::int64_t MemoryBesideTheRaster = DefaultGlyphCacheBytes + (std::int64_t{32} << 20);
+
+std::int64_t RasterBytes(double W, double H, double D)
+{
+    BarcodeLayout layout{};
+    if (!ComputeBarcodeLayout(W, H, D, &layout))
+        return -1;
+    return ImageStride(layout.ImageWidth) * layout.ImageHeight;
+}
+
+// Digits thousands of pixels high, each tens of megabytes as a glyph, on a
+// raster just under the limit: the glyphs must not add up beside it.
+TEST(RenderBarcode, LargeDigitsAddLittleToTheRaster)
+{
+    if (!MemoryFiguresAreMeaningful())
+        GTEST_SKIP() << "resident memory is not measurable under the sanitizers";
+    const double W = 466.6, H = 0, D = 3000;
+    const std::int64_t raster = RasterBytes(W, H, D);
+    ASSERT_GT(raster, 0);
+    ASSERT_LE(static_cast<std::uint64_t>(raster), MaxImageBytes);
+    const std::int64_t growth = MeasurePeakMemoryGrowth([&] {
+        BarcodeImage image{};
+        if (!RenderBarcode(&image, DefaultValue, W, H, D))
+            _exit(1);
+        ReleaseBarcodeImage(&image);
+    });
+    ASSERT_GE(growth, 0) << "the render failed or ran out of memory";
+    EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
 }
 
 TEST(RenderBarcode, ZeroBarHeightLeavesGuardsAndDigits)

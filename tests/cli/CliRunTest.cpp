@@ -1,4 +1,5 @@
 #include "app/DecimalText.h"
+#include "barcode/BarcodeLayout.h"
 #include "barcode/FontFace.h"
 #include "barcode/RenderBarcode.h"
 #include "tests/support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -101,6 +104,54 @@ TEST(CliRun, FailuresSayWhatWentWrong)
         EXPECT_EQ(result.Output.find_first_of("\x07\x1b"), std::string::npos) << c.Arguments;
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.tga"});
+}
+
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Targa records each side in 16 bits and libjpeg takes at most 65500 pixels:
+// such an image is refused from its size alone, before seconds of rendering
+// and a gigabyte of raster, with the message a failed write gives.
+TEST(CliRun, ASizeTheFormatCannotHoldIsRefusedBeforeRendering)
+{
+    struct Case {
+        const char* Settings;
+        const char* Name;
+        std::int32_t MinWidth, MaxWidth, MinHeight;
+    };
+    const Case cases[] = {
+        {"--width 466.6 --height 0 --dpi 3000", "wide.tga", 65536, 70000, 0},
+        {"--width 1 --height 560 --dpi 3000", "high.tga", 0, 1000, 65536},
+        {"--width 466.4 --height 0 --dpi 3000", "wide.jpg", 65501, 65535, 0},
+        {"--width 1 --height 560 --dpi 3000", "high.jpeg", 0, 1000, 65501},
+    };
+    constexpr double CpuSecondsAllowed = 0.5;
+    TemporaryFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Settings) + " " + c.Name);
+        double W = 0, H = 0, D = 0;
+        ASSERT_EQ(std::sscanf(c.Settings, "--width %lf --height %lf --dpi %lf", &W, &H, &D), 3);
+        BarcodeLayout layout{};
+        ASSERT_TRUE(ComputeBarcodeLayout(W, H, D, &layout));
+        ASSERT_GE(layout.ImageWidth, c.MinWidth);
+        ASSERT_LE(layout.ImageWidth, c.MaxWidth);
+        ASSERT_GE(layout.ImageHeight, c.MinHeight);
+
+        const std::string path = folder.File(c.Name);
+        const double before = ChildrenCpuSeconds();
+        const CliResult result = RunCli(std::string(c.Settings) + " --output " + ShellQuote(path));
+        const double spent = ChildrenCpuSeconds() - before;
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Output,
+                  "lumistrand-cli: Cannot write image file " + path + ": the image is too large for this format\n");
+        EXPECT_LT(spent, CpuSecondsAllowed);
+    }
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 // A machine without the face: the symbol is refused rather than drawn

@@ -61,26 +61,71 @@ bool DecodeJpegStream(std::FILE* stream, std::uint8_t* (*grow)(void*, std::size_
     return true;
 }
 
+[[noreturn]] void LeavePngDecoding(png_structp png, png_const_charp /*message*/)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp /*png*/, png_const_charp /*message*/)
+{
+}
+
+// The file's own 8-bit samples, which must be the colour type that the
+// expected bytes per pixel give. Any width and height the format allows:
+// libpng's default limit of a million pixels per side is lifted. No C++
+// objects here: libpng leaves through longjmp.
+bool DecodePngStream(std::FILE* stream, std::int32_t channels,
+                     std::uint8_t* (*grow)(void*, std::size_t, std::int32_t, std::int32_t), void* target)
+{
+    static constexpr int ColourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                          PNG_COLOR_TYPE_RGB_ALPHA};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LeavePngDecoding, IgnorePngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_init_io(png, stream);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != ColourTypes[channels - 1] ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const std::size_t rowSize = std::size_t{width} * static_cast<std::size_t>(channels);
+    std::uint8_t* pixels = grow(target, rowSize * height, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, pixels + rowSize * y, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 } // namespace
 
 DecodedImage DecodePngFile(const std::string& path, std::int32_t channels)
 {
-    static constexpr png_uint_32 Formats[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
     DecodedImage decoded{};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (channels < 1 || channels > 4 || !png_image_begin_read_from_file(&image, path.c_str()))
+    if (channels < 1 || channels > 4)
         return decoded;
-    image.format = Formats[channels - 1];
-    decoded.Pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, decoded.Pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (!stream)
         return decoded;
-    }
-    decoded.Ok = true;
-    decoded.Width = static_cast<std::int32_t>(image.width);
-    decoded.Height = static_cast<std::int32_t>(image.height);
+    auto grow = [](void* target, std::size_t size, std::int32_t width, std::int32_t height) {
+        auto* image = static_cast<DecodedImage*>(target);
+        image->Pixels.resize(size);
+        image->Width = width;
+        image->Height = height;
+        return image->Pixels.data();
+    };
+    decoded.Ok = DecodePngStream(stream, channels, grow, &decoded);
     decoded.Channels = channels;
+    std::fclose(stream);
     return decoded;
 }
 

@@ -12,8 +12,10 @@ struct DecodedImage {
     std::vector<std::uint8_t> Pixels;
 };
 
-// Decodes with libpng to the file's own sample layout (grey, grey-alpha, RGB
-// or RGBA, 8 bits), given the bytes per pixel it is expected to hold.
+// Decodes with libpng the file's own samples (grey, grey-alpha, RGB or RGBA,
+// 8 bits), given the bytes per pixel it is expected to hold; not Ok when it
+// holds another layout. Any size the format allows, also wider or higher
+// than a million pixels.
 DecodedImage DecodePngFile(const std::string& path, std::int32_t channels);
 
 // Decodes with libjpeg to red, green, blue, chroma not smoothed.

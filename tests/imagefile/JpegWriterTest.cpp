@@ -195,15 +195,15 @@ struct RefusedCase {
 };
 
 // Nothing is left for arguments that describe no image, pixels that are not
-// red-green-blue, or an image larger than JPEG can describe (libjpeg refuses
-// it once the file is open).
+// red-green-blue, or an image larger than libjpeg can describe.
 TEST(JpegWriter, RefusesUnusableArgumentsWithoutLeavingAFile)
 {
     const RefusedCase cases[] = {
         {"no name", true, false, 4, 4, 3},   {"no pixels", false, true, 4, 4, 3},
         {"width 0", false, false, 0, 4, 3},  {"height -1", false, false, 4, -1, 3},
         {"1 byte", false, false, 4, 4, 1},   {"4 bytes", false, false, 4, 4, 4},
-        {"too wide", false, false, 70000, 1, 3},
+        {"too wide", false, false, 70000, 1, 3}, {"just too wide", false, false, 65501, 1, 3},
+        {"just too high", false, false, 1, 65501, 3},
     };
     const std::vector<std::uint8_t> pixels(70004 * 4, 0x80);
     for (const auto& c : cases) {
@@ -214,6 +214,9 @@ TEST(JpegWriter, RefusesUnusableArgumentsWithoutLeavingAFile)
             << c.Name;
         EXPECT_TRUE(folder.Names().empty()) << c.Name;
     }
+    // 65500 is still within the limit.
+    TemporaryFolder folder;
+    EXPECT_TRUE(WriteJpegFile(folder.File("widest.jpg").c_str(), 65500, 1, 3, pixels.data(), 99, 4, false));
 }
 
 TEST(AppendString, BuildsTextFromFragmentsAndSkipsWhatItCannotAppend)

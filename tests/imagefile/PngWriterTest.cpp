@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -155,17 +156,34 @@ struct RefusedCase {
     std::int32_t BytesPerPixel;
 };
 
-// Nothing is created for arguments that describe no image, or one that
-// libpng cannot store (wider than its limit of a million pixels).
+// The format allows 2^31 - 1 pixels per side, far beyond libpng's default
+// limit of a million.
+TEST(PngWriter, WritesImagesWiderThanAMillionPixels)
+{
+    TemporaryFolder folder;
+    const auto path = folder.File("wide.png");
+    const TestRaster raster = MakeTestRaster(1000004, 2, 3, 4);
+    ASSERT_TRUE(WriteRaster(path, raster, false));
+    const DecodedImage image = DecodePngFile(path, 3);
+    ASSERT_TRUE(image.Ok);
+    ASSERT_EQ(image.Width, raster.Width);
+    ASSERT_EQ(image.Height, raster.Height);
+    for (std::int32_t y = 0; y < raster.Height; ++y) {
+        const auto* row = raster.Bytes.data() + y * raster.Stride;
+        const auto* decoded = image.Pixels.data() + std::int64_t{y} * raster.Width * 3;
+        ASSERT_TRUE(std::equal(row, row + raster.Width * 3, decoded)) << "row " << y;
+    }
+}
+
+// Nothing is created for arguments that describe no image.
 TEST(PngWriter, RefusesUnusableArgumentsWithoutLeavingAFile)
 {
     const RefusedCase cases[] = {
         {"no name", true, false, 4, 4, 3},       {"no pixels", false, true, 4, 4, 3},
         {"width 0", false, false, 0, 4, 3},      {"height -1", false, false, 4, -1, 3},
         {"0 bytes", false, false, 4, 4, 0},      {"5 bytes", false, false, 4, 4, 5},
-        {"too wide", false, false, 1000001, 1, 1},
     };
-    const std::vector<std::uint8_t> pixels(1000004 * 5, 0x80);
+    const std::vector<std::uint8_t> pixels(4 * 4 * 5, 0x80);
     for (const auto& c : cases) {
         TemporaryFolder folder;
         const auto path = folder.File("refused.png");

@@ -14,6 +14,24 @@ TEST(SaveImageFile, DispatchesByExtensionInAnyLetterCase)
     EXPECT_EQ(FindImageWriter("b.Tga"), &WriteTgaFile);
 }
 
+TEST(SaveImageFile, FitsImageFormatKnowsEachFormatsLargestSide)
+{
+    struct Case {
+        const char* Name;
+        std::int32_t Width, Height;
+        bool Fits;
+    };
+    const Case cases[] = {
+        {"a.tga", 65535, 65535, true},  {"a.TGA", 65536, 1, false},     {"a.tga", 1, 65536, false},
+        {"a.jpg", 65500, 65500, true},  {"a.jpeg", 65501, 1, false},    {"a.JPG", 1, 65501, false},
+        {"a.png", 2147483647, 2147483647, true},                        {"a.tif", 1, 1, false},
+        {nullptr, 1, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitsImageFormat(c.Name, c.Width, c.Height), c.Fits)
+            << (c.Name ? c.Name : "null") << " " << c.Width << " x " << c.Height;
+}
+
 TEST(SaveImageFile, UnknownExtensionsTouchNothing)
 {
     TemporaryFolder folder;

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 TemporaryFolder::TemporaryFolder()
 {
@@ -90,4 +92,85 @@ TestRaster MakeTestRaster(std::int32_t width, std::int32_t height, std::int32_t 
                 raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * bytesPerPixel + c)] =
                     static_cast<std::uint8_t>((x * 7 + y * 13 + c * 50) & 0xFF);
     return raster;
+}
+
+namespace {
+
+// More than any render within the raster limit needs, far less than the
+// machine has.
+constexpr std::uint64_t ChildAddressSpaceAllowance = std::uint64_t{3} << 30;
+
+// A "Name:  123 kB" line of /proc/self/status in bytes; -1 when missing.
+std::int64_t ReadStatusBytes(const std::string& name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stoll(line.substr(name.size() + 1)) * 1024;
+    return -1;
+}
+
+// The peak resident size restarts from the current one (Linux 4.0 on).
+bool ResetPeakResidentSize()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+} // namespace
+
+bool MemoryFiguresAreMeaningful()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        std::int64_t growth = -1;
+        const std::int64_t virtualSize = ReadStatusBytes("VmSize");
+        const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + ChildAddressSpaceAllowance;
+        const rlimit cap{ceiling, ceiling};
+        if (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0 && ResetPeakResidentSize()) {
+            const std::int64_t start = ReadStatusBytes("VmRSS");
+            // Nothing may leave the child but the figure: an exception
+            // would carry on running the parent's tests in it.
+            try {
+                work();
+                const std::int64_t peak = ReadStatusBytes("VmHWM");
+                if (start >= 0 && peak >= start)
+                    growth = peak - start;
+            } catch (...) {
+                growth = -1;
+            }
+        }
+        const bool sent = write(channel[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth);
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    std::int64_t growth = -1;
+    if (read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+        growth = -1;
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return growth;
 }

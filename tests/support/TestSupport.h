@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ std::string ReadEan13WithZbar(const std::string& imagePath);
 
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
+
+// Whether resident-memory figures mean what they say in this build: the
+// sanitizers' shadow memory and quarantine of freed blocks swamp them.
+bool MemoryFiguresAreMeaningful();
+
+// Runs work in a child process and returns how far the child's resident
+// memory rose above what it held when the work began, in bytes; -1 when the
+// figure cannot be had or the child failed. The child's address space is
+// capped a few GiB above its start, so that a fault that keeps growing makes
+// the child fail instead of taking the machine's memory.
+std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work);
 
 // A raster of BarcodeImage layout filled from a function of (x, y, channel).
 struct TestRaster {
