@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick
-  xvfb xdotool xclip x11-utils
+  xvfb xdotool xclip x11-utils libxtst-dev
 )
 
 missing=()
