@@ -59,7 +59,7 @@ constexpr std::size_t RememberedSteps = 25;
 // 80 to 155 MiB (freed previews the allocator keeps, the glyph cache), 80 to
 // 110 MiB with the glyph cache held to two sizes; the bound leaves more than
 // twice the latter. Under AddressSanitizer the shadow memory and the
-// quarantine of freed blocks (256 MiB) come on top: 400 to 440 MiB measured.
+// quarantine of freed blocks (256 MiB) come on top: 400 to 475 MiB measured.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::int64_t RssLimitKiB = 1024 * 1024;
 #else
@@ -153,11 +153,10 @@ const std::array<const char*, 24> PasteTexts = {{
 }};
 
 // Random typing drifts to the largest sizes, where every keystroke renders
-// hundreds of megabytes and the run would test little else. Text typed or
-// pasted into a field that would take the preview above this size is left
-// out (a Backspace goes instead), and when the preview is above it anyway
-// (undo, the zoom arrows) the next step types a new zoom or size, as a user
-// would who had overshot. A Suggest width that would overshoot (a resolution
+// hundreds of megabytes and the run would test little else. A key that would
+// take the preview above this size is left out (a Tab goes instead), and when
+// the preview is above it anyway (undo) the next step types a new zoom or
+// size, as a user would who had overshot. A Suggest width that would overshoot (a resolution
 // of a few dpi suggests metres) types a new image resolution instead.
 constexpr std::int64_t PreviewBudgetBytes = std::int64_t{32} << 20;
 
@@ -218,7 +217,7 @@ public:
         std::string what = RunRandomAction();
         QCoreApplication::processEvents();
         log_.push_back(std::to_string(number) + ": " + what + " -> " + FieldTexts() + " (" +
-                       std::to_string(clock.elapsed()) + " ms)");
+                       std::to_string(clock.elapsed()) + " ms, " + std::to_string(ResidentKiB()) + " KiB)");
         if (trace_)
             std::printf("  step %s\n", log_.back().c_str());
         if (log_.size() > RememberedSteps)
@@ -312,21 +311,52 @@ private:
         return ImageStride(layout.ImageWidth) * layout.ImageHeight;
     }
 
-    // Whether typing the text into the focused field would take the preview
-    // above the budget; the text replaces the selection or goes in at the
-    // caret, as in the field itself.
-    bool WouldOvershoot(const QString& inserted) const
+    // The numeric field with the keyboard focus, or null.
+    const NumericField* FocusedNumericField() const
     {
-        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        const auto numeric = std::find_if(NumericFields.begin(), NumericFields.end(),
-                                          [&](const NumericField& f) { return Field(f.Id) == field; });
-        if (!field || numeric == NumericFields.end())
+        QWidget* focus = QApplication::focusWidget();
+        for (const NumericField& f : NumericFields)
+            if (focus && Field(f.Id) == focus)
+                return &f;
+        return nullptr;
+    }
+
+    // Whether the key would take the preview above the budget. The key goes
+    // first to a hidden copy of the focused field (text, caret, selection,
+    // validator), so Qt itself says what the text becomes; only undo and
+    // redo, which the copy has no history for, pass unforeseen.
+    bool KeyWouldOvershoot(Qt::Key key, Qt::KeyboardModifiers modifiers, char character = 0) const
+    {
+        const NumericField* numeric = FocusedNumericField();
+        if (!numeric)
             return false;
-        const int id = numeric->Id;
-        QString text = field->text();
-        const auto start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-        text.replace(start, field->selectedText().size(), inserted);
-        return PreviewBytesWith(id, text) > PreviewBudgetBytes;
+        QLineEdit* field = Field(numeric->Id);
+        if (numeric->Id == IdZoomField && (key == Qt::Key_Up || key == Qt::Key_Down))
+            return ZoomStepWouldOvershoot(key == Qt::Key_Up ? 1 : -1);
+        QLineEdit copy;
+        copy.setValidator(field->validator());
+        copy.setText(field->text());
+        if (field->hasSelectedText()) {
+            const auto length = static_cast<int>(field->selectedText().size());
+            const bool caretAtStart = field->cursorPosition() == field->selectionStart();
+            copy.setSelection(caretAtStart ? field->selectionStart() + length : field->selectionStart(),
+                              caretAtStart ? -length : length);
+        } else {
+            copy.setCursorPosition(field->cursorPosition());
+        }
+        if (character)
+            QTest::keyClick(&copy, character);
+        else
+            QTest::keyClick(&copy, key, modifiers);
+        return PreviewBytesWith(numeric->Id, copy.text()) > PreviewBudgetBytes;
+    }
+
+    // Whether steps of the zoom (arrow clicks, auto-repeat, arrow keys) would
+    // take the preview above the budget.
+    bool ZoomStepWouldOvershoot(int steps) const
+    {
+        const int zoom = static_cast<int>(dialog_.Logic().Settings.ZoomPercent);
+        return PreviewBytesWith(IdZoomField, QString::number((zoom / 5) * 5 + 5 * steps)) > PreviewBudgetBytes;
     }
 
     // Clicks into the field, selects everything and types a new text.
@@ -338,9 +368,9 @@ private:
             for (int i = 0; i < length; ++i)
                 text += QChar(u'0' + Pick(10));
         }
-        // A few tries for a size within the budget, else the smallest. Each
-        // text's beginnings read as no more than the text, so the keystrokes
-        // on the way stay within the budget too.
+        // A few tries for a size within the budget. Each text's beginnings
+        // read as no more than the text, so the keystrokes on the way stay
+        // within the budget too.
         for (const RetypeRange& r : RetypeRanges) {
             if (r.Id != id)
                 continue;
@@ -350,8 +380,13 @@ private:
                 if (r.Decimals && Pick(2) == 0)
                     text += QStringLiteral(".%1").arg(Pick(100), 2, 10, QChar(u'0'));
             }
-            if (PreviewBytesWith(id, text) > PreviewBudgetBytes)
+            // With the other sizes large even the smallest may not do; the
+            // zoom then comes down instead.
+            if (PreviewBytesWith(id, text) > PreviewBudgetBytes) {
+                if (id != IdZoomField)
+                    return Retype(IdZoomField);
                 text = QString::number(r.Lowest);
+            }
         }
         QTest::mouseClick(Field(id), Qt::LeftButton);
         QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
@@ -393,30 +428,24 @@ private:
         switch (action) {
         case Action::TypeCharacter: {
             const char c = TypedCharacters[Pick(static_cast<int>(std::char_traits<char>::length(TypedCharacters)))];
-            if (WouldOvershoot(QString(QChar::fromLatin1(c)))) {
-                QTest::keyClick(Window(), Qt::Key_Backspace);
-                return std::string("Backspace instead of '") + c + "'";
-            }
+            if (KeyWouldOvershoot(Qt::Key_unknown, Qt::NoModifier, c))
+                return std::string("(not '") + c + "') " + PressTab();
             QTest::keyClick(Window(), c);
             return std::string("type '") + c + "'";
         }
         case Action::EditKey: {
             const KeyChord& k = EditKeys[static_cast<std::size_t>(Pick(static_cast<int>(EditKeys.size())))];
-            if (k.Key == Qt::Key_V && WouldOvershoot(QApplication::clipboard()->text())) {
-                QTest::keyClick(Window(), Qt::Key_Backspace);
-                return "Backspace instead of Ctrl+V";
-            }
+            if (KeyWouldOvershoot(k.Key, k.Modifiers))
+                return std::string("(not ") + k.Name + ") " + PressTab();
             QTest::keyClick(Window(), k.Key, k.Modifiers);
             return k.Name;
         }
         case Action::Paste: {
             const QString text = RandomPasteText();
-            if (WouldOvershoot(text)) {
-                QTest::keyClick(Window(), Qt::Key_Backspace);
-                return "Backspace instead of pasting \"" + text.toStdString() + "\"";
-            }
             QApplication::clipboard()->setText(text);
             const bool shiftInsert = Pick(4) == 0;
+            if (KeyWouldOvershoot(Qt::Key_V, Qt::ControlModifier))
+                return "(not pasting \"" + text.toStdString() + "\") " + PressTab();
             if (shiftInsert)
                 QTest::keyClick(Window(), Qt::Key_Insert, Qt::ShiftModifier);
             else
@@ -425,11 +454,8 @@ private:
         }
         case Action::Retype:
             return Retype(EditedFields[static_cast<std::size_t>(Pick(static_cast<int>(EditedFields.size())))]);
-        case Action::Tab: {
-            const bool back = Pick(3) == 0;
-            QTest::keyClick(Window(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-            return back ? "Shift+Tab" : "Tab";
-        }
+        case Action::Tab:
+            return PressTab();
         case Action::ClickField: {
             const int id = EditedFields[static_cast<std::size_t>(Pick(static_cast<int>(EditedFields.size())))];
             QLineEdit* field = Field(id);
@@ -443,14 +469,14 @@ private:
                    std::to_string(at.x());
         }
         case Action::ZoomArrow: {
-            const bool up = Pick(2) == 0;
+            const bool up = Pick(2) == 0 && !ZoomStepWouldOvershoot(1);
             QTest::mouseClick(ZoomArrow(up), Qt::LeftButton);
             return up ? "zoom up" : "zoom down";
         }
         case Action::HoldZoomArrow: {
             // Long enough for the arrow's auto-repeat to step a few times.
-            const bool up = Pick(2) == 0;
             const int heldMs = 350 + Pick(400);
+            const bool up = Pick(2) == 0 && !ZoomStepWouldOvershoot(heldMs / 50);
             QTest::mousePress(ZoomArrow(up), Qt::LeftButton);
             QTest::qWait(heldMs);
             QTest::mouseRelease(ZoomArrow(up), Qt::LeftButton);
@@ -474,6 +500,14 @@ private:
         }
         }
         return "nothing";
+    }
+
+    // Tab or, one time in three, Shift+Tab: a step that changes no text.
+    std::string PressTab()
+    {
+        const bool back = Pick(3) == 0;
+        QTest::keyClick(Window(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        return back ? "Shift+Tab" : "Tab";
     }
 
     QToolButton* ZoomArrow(bool up) const
@@ -647,6 +681,8 @@ int main(int argc, char** argv)
         soak.TypeInto(IdScreenDpiField, QString::number(options.ScreenDpi));
         soak.TypeInto(IdValueField, QStringLiteral("012345678901"));
         std::string failure = soak.Check();
+        if (failure.empty() && dialog.Logic().Settings.ScreenDpi != options.ScreenDpi)
+            failure = "the screen resolution did not take the typed " + std::to_string(options.ScreenDpi);
 
         QElapsedTimer clock;
         clock.start();
