@@ -56,7 +56,7 @@ constexpr std::size_t RememberedSteps = 25;
 // Resident memory allowed besides the preview image, in KiB; the preview
 // itself is held to MaxImageBytes, so the whole stays below the sum. The
 // program starts at about 33 MiB. Runs of 25 s to 120 s at 600 dpi reached
-// 80 to 155 MiB (freed previews the allocator keeps, the glyph cache), 80 to
+// 80 to 165 MiB (freed previews the allocator keeps, the glyph cache), 80 to
 // 110 MiB with the glyph cache held to two sizes; the bound leaves more than
 // twice the latter. Under AddressSanitizer the shadow memory and the
 // quarantine of freed blocks (256 MiB) come on top: 400 to 475 MiB measured.
