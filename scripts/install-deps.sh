@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin
-  xvfb xdotool xclip x11-utils
+  xvfb xdotool xclip x11-utils libxtst-dev
   dpkg-dev file desktop-file-utils appstream lintian man-db
 )
 
