@@ -1,27 +1,11 @@
 #pragma once
+#include "app/ControlIds.h"
+#include "app/FileType.h"
+
+#include <span>
 #include <string>
 
 struct BarcodeImage;
-
-// The main dialog's controls, addressed by the ids of its template.
-enum ControlId : int {
-    IdOk = 1,             // the Enter key
-    IdCancel = 2,         // the Escape key and the close box
-    IdExit = 100,
-    IdSaveAs = 101,
-    IdCopy = 102,
-    IdAbout = 103,
-    IdValueField = 110,
-    IdPreviewFrame = 111,
-    IdWidthField = 112,
-    IdHeightField = 113,
-    IdZoomField = 114,
-    IdZoomArrows = 115,
-    IdImageDpiField = 116,
-    IdScreenDpiField = 117,
-    IdSuggestImageWidth = 119,
-    IdSuggestScreenWidth = 120,
-};
 
 // Caret and selection of an edit field, in characters; Start == End is a
 // bare caret.
@@ -51,11 +35,10 @@ public:
     // A modal box owned by the dialog: caption "Error", error icon, one OK button.
     virtual void ShowErrorBox(const std::string& text) = 0;
 
-    // Asks for the name of a file to save. The filter lists pairs of a
-    // display name and a pattern, each item followed by '|' (see
-    // SaveFileFilter). name holds the proposed name on entry and the chosen
-    // full path after a true result. False when the user cancels.
-    virtual bool ChooseFileName(std::string& name, const char* filter, const char* title) = 0;
+    // Asks for the name of a file to save, offering the types in their order
+    // with the first selected. name holds the proposed name on entry and the
+    // chosen full path after a true result. False when the user cancels.
+    virtual bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) = 0;
 
     // Puts the image on the desktop clipboard, served for as long as the
     // program runs. False when the clipboard cannot be taken.

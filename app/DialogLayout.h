@@ -19,11 +19,11 @@ struct PixelRect {
 // The controls that follow the window's size, and the etched frame drawn
 // around the input column. Everything else in the dialog keeps its place.
 struct DialogLayout {
-    PixelRect Preview;   // control 111
-    PixelRect About;     // control 103
-    PixelRect Copy;      // control 102
-    PixelRect Save;      // control 101
-    PixelRect Exit;      // control 100
+    PixelRect Preview;   // IdPreviewFrame
+    PixelRect About;     // IdAbout
+    PixelRect Copy;      // IdCopy
+    PixelRect Save;      // IdSaveAs
+    PixelRect Exit;      // IdExit
     PixelRect EtchedFrame;
 };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/ControlIds.h"
+
 #include <array>
 
 // What a control of the dialog template is.
@@ -12,7 +14,7 @@ enum class ControlKind {
 
 // One control of a dialog template, in dialog units.
 struct TemplateControl {
-    int Id;              // -1 for labels
+    int Id;              // IdLabel for labels
     ControlKind Kind;
     const char* Text;
     int X, Y, Width, Height;
@@ -25,29 +27,29 @@ inline constexpr const char* MainDialogCaption = "Lumistrand";
 
 // The main dialog "EAN13", in template order, which is also the tab order.
 inline constexpr std::array<TemplateControl, 25> MainDialogTemplate = {{
-    {111, ControlKind::PreviewFrame, "Image", 125, 5, 250, 170, false},
-    {-1, ControlKind::Label, "Value:", 10, 10, 75, 8, false},
-    {110, ControlKind::Field, "", 10, 20, 85, 12, true},
-    {-1, ControlKind::Label, "Width:", 10, 35, 32, 8, false},
-    {112, ControlKind::Field, "", 10, 45, 32, 12, false},
-    {-1, ControlKind::Label, "mm", 45, 47, 15, 8, false},
-    {-1, ControlKind::Label, "Height:", 10, 60, 32, 8, false},
-    {113, ControlKind::Field, "", 10, 70, 32, 12, false},
-    {-1, ControlKind::Label, "mm", 45, 72, 15, 8, false},
-    {-1, ControlKind::Label, "Zoom:", 10, 85, 32, 8, false},
-    {114, ControlKind::Field, "", 10, 95, 32, 12, true},
-    {115, ControlKind::ZoomArrows, "", 42, 95, 10, 12, false},
-    {-1, ControlKind::Label, "%", 45, 97, 15, 8, false},
-    {-1, ControlKind::Label, "Image Resolution:", 10, 110, 75, 8, false},
-    {116, ControlKind::Field, "", 10, 120, 32, 12, false},
-    {-1, ControlKind::Label, "dpi", 45, 122, 15, 8, false},
-    {119, ControlKind::Button, "Suggest width", 60, 120, 55, 15, false},
-    {-1, ControlKind::Label, "Screen Resolution:", 10, 135, 75, 8, false},
-    {117, ControlKind::Field, "", 10, 145, 32, 12, false},
-    {-1, ControlKind::Label, "dpi", 45, 147, 15, 8, false},
-    {120, ControlKind::Button, "Suggest width", 60, 145, 55, 15, false},
-    {103, ControlKind::Button, "&About...", 5, 180, 60, 15, false},
-    {102, ControlKind::Button, "&Copy to clipboard", 150, 180, 75, 15, false},
-    {101, ControlKind::Button, "&Save as...", 230, 180, 60, 15, false},
-    {100, ControlKind::Button, "E&xit", 295, 180, 60, 15, false},
+    {IdPreviewFrame, ControlKind::PreviewFrame, "Image", 125, 5, 250, 170, false},
+    {IdLabel, ControlKind::Label, "Value:", 10, 10, 75, 8, false},
+    {IdValueField, ControlKind::Field, "", 10, 20, 85, 12, true},
+    {IdLabel, ControlKind::Label, "Width:", 10, 35, 32, 8, false},
+    {IdWidthField, ControlKind::Field, "", 10, 45, 32, 12, false},
+    {IdLabel, ControlKind::Label, "mm", 45, 47, 15, 8, false},
+    {IdLabel, ControlKind::Label, "Height:", 10, 60, 32, 8, false},
+    {IdHeightField, ControlKind::Field, "", 10, 70, 32, 12, false},
+    {IdLabel, ControlKind::Label, "mm", 45, 72, 15, 8, false},
+    {IdLabel, ControlKind::Label, "Zoom:", 10, 85, 32, 8, false},
+    {IdZoomField, ControlKind::Field, "", 10, 95, 32, 12, true},
+    {IdZoomArrows, ControlKind::ZoomArrows, "", 42, 95, 10, 12, false},
+    {IdLabel, ControlKind::Label, "%", 45, 97, 15, 8, false},
+    {IdLabel, ControlKind::Label, "Image Resolution:", 10, 110, 75, 8, false},
+    {IdImageDpiField, ControlKind::Field, "", 10, 120, 32, 12, false},
+    {IdLabel, ControlKind::Label, "dpi", 45, 122, 15, 8, false},
+    {IdSuggestImageWidth, ControlKind::Button, "Suggest width", 60, 120, 55, 15, false},
+    {IdLabel, ControlKind::Label, "Screen Resolution:", 10, 135, 75, 8, false},
+    {IdScreenDpiField, ControlKind::Field, "", 10, 145, 32, 12, false},
+    {IdLabel, ControlKind::Label, "dpi", 45, 147, 15, 8, false},
+    {IdSuggestScreenWidth, ControlKind::Button, "Suggest width", 60, 145, 55, 15, false},
+    {IdAbout, ControlKind::Button, "&About...", 5, 180, 60, 15, false},
+    {IdCopy, ControlKind::Button, "&Copy to clipboard", 150, 180, 75, 15, false},
+    {IdSaveAs, ControlKind::Button, "&Save as...", 230, 180, 60, 15, false},
+    {IdExit, ControlKind::Button, "E&xit", 295, 180, 60, 15, false},
 }};

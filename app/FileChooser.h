@@ -1,20 +1,19 @@
 #pragma once
+#include "app/FileType.h"
+
+#include <QString>
+
+#include <span>
 #include <string>
-#include <vector>
 
 class QWidget;
 
-// One file type of a filter text: "Name|*.ext|", as SaveFileFilter lists them.
-struct FileType {
-    std::string Name;
-    std::string Pattern;
-};
+// The text a file dialog lists for the type, "PNG files (*.png)": the
+// toolkit reads the patterns back from the parentheses.
+QString FileTypeFilterText(const FileType& type);
 
-// The pairs of a filter text, up to the empty pair that ends it.
-std::vector<FileType> ParseFileFilter(const char* filter);
-
-// The Save dialog: the filter's types in their order with the first
-// selected, the proposed name (empty: none), a confirmation before an
-// existing file is replaced, and the selected type's extension added to a
-// name typed without one. False when the user cancels.
-bool ChooseSaveFileName(QWidget* owner, std::string& name, const char* filter, const char* title);
+// The Save dialog: the types in their order with the first selected, the
+// proposed name (empty: none), a confirmation before an existing file is
+// replaced, and the selected type's extension added to a name typed without
+// one. False when the user cancels.
+bool ChooseSaveFileName(QWidget* owner, std::string& name, std::span<const FileType> types, const char* title);

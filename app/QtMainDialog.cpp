@@ -31,6 +31,11 @@ QRect ToRect(const PixelGeometry& g)
 
 } // namespace
 
+QString ControlObjectName(int id)
+{
+    return QStringLiteral("control%1").arg(id);
+}
+
 QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
 {
     dialog_.Host = this;
@@ -112,8 +117,8 @@ void QtMainDialog::CreateControls()
         }
         if (c.Kind != ControlKind::ZoomArrows)
             widget->setGeometry(rect);
-        if (c.Id >= 0) {
-            widget->setObjectName(QStringLiteral("control%1").arg(c.Id));
+        if (c.Id != IdLabel) {
+            widget->setObjectName(ControlObjectName(c.Id));
             controls_[c.Id] = widget;
         }
         if (widget->focusPolicy() != Qt::NoFocus) {
@@ -228,9 +233,9 @@ void QtMainDialog::ShowErrorBox(const std::string& text)
     box.exec();
 }
 
-bool QtMainDialog::ChooseFileName(std::string& name, const char* filter, const char* title)
+bool QtMainDialog::ChooseFileName(std::string& name, std::span<const FileType> types, const char* title)
 {
-    return ChooseSaveFileName(this, name, filter, title);
+    return ChooseSaveFileName(this, name, types, title);
 }
 
 bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image)

@@ -9,6 +9,10 @@
 class QLineEdit;
 class PreviewFrame;
 
+// The object name of the control with a template id, "control110" for
+// IdValueField: what the tests find a control by.
+QString ControlObjectName(int id);
+
 // The main dialog's window on Qt: the template's controls, placed in dialog
 // units of the dialog's font, with the toolkit's signals and events handed to
 // the dialog logic as its notifications and commands.
@@ -19,8 +23,8 @@ public:
     explicit QtMainDialog(QWidget* parent = nullptr);
     ~QtMainDialog() override;
 
-    // The control with a template id (110 the value field, 111 the preview
-    // frame, 115 the zoom arrows' container, ...), or null.
+    // The control with a template id (IdValueField, IdPreviewFrame, the zoom
+    // arrows' container IdZoomArrows, ...), or null.
     QWidget* Control(int id) const;
     const MainDialog& Logic() const { return dialog_; }
 
@@ -31,7 +35,7 @@ public:
     void SetFieldSelection(int id, FieldSelection selection) override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
-    bool ChooseFileName(std::string& name, const char* filter, const char* title) override;
+    bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
     bool CopyImageToClipboard(const BarcodeImage& image) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;

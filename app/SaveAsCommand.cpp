@@ -20,7 +20,7 @@ void RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings)
     } else {
         std::string name;
         // No length limit on the name: the toolkit's dialog hands back any path.
-        if (host.ChooseFileName(name, SaveFileFilter, "Save")) {
+        if (host.ChooseFileName(name, SaveFileTypes, "Save")) {
             // The rendered image holds only grey levels, so the channel order
             // flag makes no difference to the picture.
             if (!SaveImageFile(name.c_str(), image.Width, image.Height, BytesPerPixel, image.Pixels,

@@ -1,33 +1,16 @@
 #include "app/FieldRoutines.h"
+#include "testing/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <map>
 
 namespace {
 
-// Fields alone, counting the writes (each write is one notification).
-class FieldHost final : public DialogHost {
-public:
-    std::string GetFieldText(int id) override { ++Reads; return Fields[id]; }
-    void SetFieldText(int id, const std::string& text) override { Fields[id] = text; ++Writes; }
-    FieldSelection GetFieldSelection(int) override { return {0, 0}; }
-    void SetFieldSelection(int, FieldSelection) override {}
-    void RepaintPreview() override {}
-    void ShowErrorBox(const std::string&) override {}
-    bool ChooseFileName(std::string&, const char*, const char*) override { return false; }
-    bool CopyImageToClipboard(const BarcodeImage&) override { return true; }
-    void RunAboutBox() override {}
-    void EndDialog(int) override {}
-
-    std::map<int, std::string> Fields;
-    int Reads = 0;
-    int Writes = 0;
-};
-
-constexpr int Field = 112;
+// The width field with no dialog behind it (NotifyTo::Nobody): each write
+// is recorded as one change notification and goes no further.
+constexpr int Field = IdWidthField;
 
 struct ClampCase {
     const char* Typed;
@@ -53,37 +36,37 @@ TEST(ClampFieldTest, ReadsTheFieldAndRewritesItOnlyWhenOutOfRange)
 {
     for (const ClampCase& c : ClampCases) {
         SCOPED_TRACE(c.Typed);
-        FieldHost host;
+        ScriptedHost host(NotifyTo::Nobody);
         host.Fields[Field] = c.Typed;
         double value = -1.0;
         ClampField(host, Field, &value, 0.0, 1000.0, 2, false);
         EXPECT_EQ(value, c.Value);
         EXPECT_EQ(host.Fields[Field], c.Shown);
-        EXPECT_EQ(host.Writes, std::string(c.Typed) == c.Shown ? 0 : 1);
+        EXPECT_EQ(host.Notifications.size(), std::string(c.Typed) == c.Shown ? 0u : 1u);
     }
 }
 
 TEST(ClampFieldTest, TakeStoredWorksOnTheHeldValueWithoutReading)
 {
-    FieldHost host;
+    ScriptedHost host(NotifyTo::Nobody);
     host.Fields[Field] = "-50";
     double value = 31.35;
     ClampField(host, Field, &value, 0.0, 1000.0, 2, true);
     EXPECT_EQ(value, 31.35);
     EXPECT_EQ(host.Fields[Field], "-50");   // in range: neither read nor written
-    EXPECT_EQ(host.Reads, 0);
-    EXPECT_EQ(host.Writes, 0);
+    EXPECT_EQ(host.FieldReads, 0);
+    EXPECT_TRUE(host.Notifications.empty());
 
     value = 1005.0;
     ClampField(host, Field, &value, 0.0, 1000.0, 0, true);
     EXPECT_EQ(value, 1000.0);
     EXPECT_EQ(host.Fields[Field], "1000");
-    EXPECT_EQ(host.Reads, 0);
+    EXPECT_EQ(host.FieldReads, 0);
 }
 
 TEST(ClampFieldTest, NotANumberBecomesTheMinimum)
 {
-    FieldHost host;
+    ScriptedHost host(NotifyTo::Nobody);
     double value = std::numeric_limits<double>::quiet_NaN();
     ClampField(host, Field, &value, 5.0, 1000.0, 2, true);
     EXPECT_EQ(value, 5.0);
@@ -92,7 +75,7 @@ TEST(ClampFieldTest, NotANumberBecomesTheMinimum)
 
 TEST(FieldDoubleTest, WritesAtMostTheGivenDecimalsInSinglePrecision)
 {
-    FieldHost host;
+    ScriptedHost host(NotifyTo::Nobody);
     SetFieldDouble(host, Field, 31.35, 2);
     EXPECT_EQ(host.Fields[Field], "31.35");
     SetFieldDouble(host, Field, 32.173333, 2);
@@ -101,7 +84,7 @@ TEST(FieldDoubleTest, WritesAtMostTheGivenDecimalsInSinglePrecision)
     EXPECT_EQ(host.Fields[Field], "100");
     SetFieldDouble(host, Field, std::numeric_limits<double>::infinity(), 2);
     EXPECT_EQ(host.Fields[Field], "inf");
-    EXPECT_EQ(host.Writes, 4);
+    EXPECT_EQ(host.Notifications.size(), 4u);
 
     host.Fields[Field] = "31.35";
     EXPECT_EQ(GetFieldDouble(host, Field), static_cast<double>(31.349998474121094f));

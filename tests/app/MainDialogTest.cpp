@@ -1,13 +1,14 @@
-#include "ScriptedHost.h"
-
 #include "app/DecimalText.h"
 #include "app/SaveAsCommand.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/GlyphCache.h"
+#include "barcode/RenderBarcode.h"
+#include "testing/ScriptedHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>
@@ -23,9 +24,35 @@ bool IsAllWhite(const BarcodeImage& image)
     return true;
 }
 
+bool IsAllWhite(const ScriptedHost::ShownImage& shown)
+{
+    return std::all_of(shown.Pixels.begin(), shown.Pixels.end(), [](std::uint8_t p) { return p == 0xFF; });
+}
+
 double FieldValue(ScriptedHost& host, int id)
 {
     return ParseDecimal(host.Fields[id].c_str(), 0.0f, 0);
+}
+
+// Whether the preview frame shows the symbol of the value at the size, zoom
+// and screen resolution in force, as a render of its own draws it.
+::testing::AssertionResult ShowsSymbolFor(const ScriptedHost& host, const char* value)
+{
+    const BarcodeSettings& s = host.Dialog.Settings;
+    BarcodeImage expected{};
+    const bool rendered = RenderBarcode(&expected, value, ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi);
+    std::vector<std::uint8_t> pixels;
+    if (expected.Pixels)
+        pixels.assign(expected.Pixels, expected.Pixels + ImageStride(expected.Width) * expected.Height);
+    const bool same = host.Shown.Width == expected.Width && host.Shown.Height == expected.Height &&
+                      host.Shown.Pixels == pixels;
+    ReleaseBarcodeImage(&expected);
+    if (!rendered)
+        return ::testing::AssertionFailure() << value << " does not render at these settings";
+    if (!same)
+        return ::testing::AssertionFailure() << "the preview shows " << host.Shown.Width << " x "
+                                             << host.Shown.Height << " pixels that are not the symbol of " << value;
+    return ::testing::AssertionSuccess();
 }
 
 class MainDialogTest : public ::testing::Test {
@@ -50,11 +77,14 @@ TEST(MainDialogStartTest, FieldsAreWrittenQuietlyAndTheFocusRendersTheSymbol)
     // The writes only repainted: nothing was read, so no symbol yet.
     EXPECT_EQ(host.Dialog.Settings.ValueText, "");
     EXPECT_EQ(host.Dialog.Settings.WidthMm, 31.35);
-    EXPECT_EQ(host.Repaints, 6);
-    EXPECT_TRUE(IsAllWhite(host.Dialog.PreviewImage));
+    host.PaintIfAsked();
+    EXPECT_EQ(host.Shown.Width, 108);
+    EXPECT_EQ(host.Shown.Height, 74);
+    EXPECT_TRUE(IsAllWhite(host.Shown));
     EXPECT_FALSE(host.Dialog.UpdatingFields);
 
     HandleFieldNotification(host.Dialog, IdValueField);   // the value field takes the focus
+    host.PaintIfAsked();
     const BarcodeSettings& s = host.Dialog.Settings;
     EXPECT_EQ(s.ValueText, "012345678901");
     EXPECT_EQ(s.WidthMm, FieldValue(host, IdWidthField));
@@ -64,7 +94,7 @@ TEST(MainDialogStartTest, FieldsAreWrittenQuietlyAndTheFocusRendersTheSymbol)
     EXPECT_EQ(s.ScreenDpi, 72.0);
     EXPECT_EQ(host.Dialog.PreviewImage.Width, 108);
     EXPECT_EQ(host.Dialog.PreviewImage.Height, 74);
-    EXPECT_FALSE(IsAllWhite(host.Dialog.PreviewImage));
+    EXPECT_TRUE(ShowsSymbolFor(host, "012345678901"));
     EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 
@@ -86,6 +116,7 @@ TEST_F(MainDialogTest, AThirteenthDigitIsCutAndTheSelectionRestored)
         host.Type(IdValueField, c.Typed, c.Selection);
         EXPECT_EQ(host.Fields[IdValueField], c.Kept);
         EXPECT_EQ(Settings().ValueText, c.Kept);
+        EXPECT_TRUE(ShowsSymbolFor(host, c.Kept));
         EXPECT_EQ(host.Selections[IdValueField].Start, c.Restored.Start);
         EXPECT_EQ(host.Selections[IdValueField].End, c.Restored.End);
     }
@@ -129,11 +160,10 @@ TEST_F(MainDialogTest, AnEmptyFieldReadsZeroAndStaysEmpty)
 TEST_F(MainDialogTest, TextThatReadsInRangeIsKeptAsTypedWhenTheFocusMoves)
 {
     host.Type(IdWidthField, "31.3456");
-    const int repaints = host.Repaints;
     host.MoveFocus(IdWidthField, IdHeightField);
     EXPECT_EQ(host.Fields[IdWidthField], "31.3456");
     EXPECT_EQ(Settings().WidthMm, static_cast<double>(31.3456f));
-    EXPECT_EQ(host.Repaints, repaints + 2);
+    EXPECT_TRUE(ShowsSymbolFor(host, "012345678901"));
 }
 
 TEST_F(MainDialogTest, ZoomArrowsStepToMultiplesOfFiveWithinTheRange)
@@ -211,11 +241,15 @@ TEST_F(MainDialogTest, SuggestWidthWithoutASuggestionKeepsTheWidth)
         SCOPED_TRACE(c.Field);
         const std::string before = host.Fields[c.Field];
         host.Type(c.Field, "0");
-        const int repaints = host.Repaints;
         host.Press(c.Button);
         EXPECT_EQ(host.Fields[IdWidthField], "31.35");
         EXPECT_EQ(Settings().WidthMm, width);
-        EXPECT_GT(host.Repaints, repaints);
+        // The screen shows what these settings give: nothing at a zoom or
+        // screen resolution of 0, the unchanged symbol otherwise.
+        if (c.Field == IdImageDpiField)
+            EXPECT_TRUE(ShowsSymbolFor(host, "012345678901"));
+        else
+            EXPECT_TRUE(host.Shown.Pixels.empty());
         EXPECT_TRUE(host.ErrorBoxes.empty());
         host.Type(c.Field, before);
     }
@@ -296,7 +330,7 @@ TEST_F(MainDialogTest, ACancelledFileDialogShowsNothing)
     ASSERT_EQ(host.FileDialogs.size(), 1u);
     EXPECT_EQ(host.FileDialogs[0].ProposedName, "");
     EXPECT_EQ(host.FileDialogs[0].Title, "Save");
-    EXPECT_EQ(host.FileDialogs[0].Filter, SaveFileFilter);
+    EXPECT_EQ(host.FileDialogs[0].Types, SaveFileTypes);
     EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 

@@ -10,9 +10,12 @@ TEST(CreateBarcodeImage, StrideAndStates)
 {
     BarcodeImage image{};
     ASSERT_TRUE(CreateBarcodeImage(&image, 444, 307));
-    EXPECT_NE(image.Pixels, nullptr);
-    EXPECT_NE(image.MemoryDC, nullptr);
-    EXPECT_NE(image.Bitmap, nullptr);
+    ASSERT_NE(image.Pixels, nullptr);
+    // Pixels for the whole size: painting every column of every row reaches
+    // the last pixel (and the sanitizer build sees no write past the block).
+    EXPECT_TRUE(FillBar(image.Pixels, image.Width, image.Height, 0, image.Width));
+    const std::uint8_t* last = image.Pixels + ImageStride(image.Width) * (image.Height - 1) + (image.Width - 1) * 3;
+    EXPECT_EQ(last[0] | last[1] | last[2], 0);
     EXPECT_EQ(ImageStride(image.Width), 1332);
     EXPECT_EQ(ImageStride(image.Width) * image.Height, 408924);
     ReleaseBarcodeImage(&image);
@@ -20,7 +23,7 @@ TEST(CreateBarcodeImage, StrideAndStates)
     EXPECT_EQ(ImageStride(4), 12);
 }
 
-TEST(CreateBarcodeImage, ZeroOrHugeSizeLeavesDcOnly)
+TEST(CreateBarcodeImage, ZeroOrHugeSizeLeavesNoPixels)
 {
     struct Case {
         std::int32_t Width;
@@ -31,8 +34,6 @@ TEST(CreateBarcodeImage, ZeroOrHugeSizeLeavesDcOnly)
         BarcodeImage image{};
         ASSERT_TRUE(CreateBarcodeImage(&image, c.Width, c.Height));
         EXPECT_EQ(image.Pixels, nullptr);
-        EXPECT_EQ(image.Bitmap, nullptr);
-        EXPECT_NE(image.MemoryDC, nullptr);
         EXPECT_EQ(image.Width, c.Width);
         EXPECT_EQ(image.Height, c.Height);
         ReleaseBarcodeImage(&image);

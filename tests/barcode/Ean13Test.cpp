@@ -32,28 +32,44 @@ TEST(EncodeEan13, DefaultValueGivesKnownModules)
 struct EncodeCase {
     const char* Value;
     const char* Digits;
+    const char* Modules;   // the 95 modules, dark as '1'; null where the digits say it all
 };
 
-// Check digits of known numbers, and how bytes outside 0 to 9 are clamped:
-// the check digit always follows the digits that are printed.
+// Check digits and symbols of published numbers, and how bytes outside 0 to 9
+// are clamped: the check digit always follows the digits that are printed.
+// The module strings were drawn up from the standard's L, G and R codes and
+// the first digit's parity pattern, and agree with zint's.
 const EncodeCase EncodeCases[] = {
-    {"400638133393", "4006381333931"},
-    {"590123412345", "5901234123457"},
-    {"000000000000", "0000000000000"},
-    {"9780201379624", "9780201379624"},   // a 13th character is ignored
-    {"97802013796245555", "9780201379624"},
-    {"0 2-45678901", "0020456789014"},
-    {"01234567890a", "0123456789098"},
-    {"\x80\xff" "1234567890", "0012345678905"},
+    {"451234567890", "4512345678906",
+     "10101100010110011001001101111010011101011100101010101000010001001001000111010011100101010000101"},
+    {"950110153100", "9501101531000",
+     "10101100010100111011001100110010100111001100101010100111010000101100110111001011100101110010101"},
+    {"977138452401", "9771384524017",   // an ISSN
+     "10101110110010001011001101111010001001010001101010100111011011001011100111001011001101000100101"},
+    {"400638133393", "4006381333931",
+     "10100011010100111010111101111010001001011001101010100001010000101000010111010010000101100110101"},
+    {"590123412345", "5901234123457",
+     "10100010110100111011001100100110111101001110101010110011011011001000010101110010011101000100101"},
+    {"000000000000", "0000000000000",
+     "10100011010001101000110100011010001101000110101010111001011100101110010111001011100101110010101"},
+    {"9780201379624", "9780201379624",   // a 13th character is ignored
+     "10101110110001001010011100100110100111001100101010100001010001001110100101000011011001011100101"},
+    {"97802013796245555", "9780201379624", nullptr},
+    {"0 2-45678901", "0020456789014", nullptr},
+    {"01234567890a", "0123456789098", nullptr},
+    {"\x80\xff" "1234567890", "0012345678905", nullptr},
 };
 
-TEST(EncodeEan13, DigitsAndCheckDigits)
+TEST(EncodeEan13, DigitsCheckDigitsAndModules)
 {
     for (const auto& c : EncodeCases) {
         SCOPED_TRACE(c.Value);
         Ean13Symbol symbol{};
         ASSERT_TRUE(EncodeEan13(c.Value, &symbol));
         EXPECT_EQ(DigitString(symbol), c.Digits);
+        if (c.Modules) {
+            EXPECT_EQ(ModuleString(symbol), c.Modules);
+        }
     }
 }
 

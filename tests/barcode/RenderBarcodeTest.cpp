@@ -189,12 +189,11 @@ TEST(RenderBarcode, ReusesTheImageWhenThePixelSizeIsUnchanged)
     const std::vector<std::uint8_t> pixels(image.Pixels, image.Pixels + 444 * 307 * 3);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Bitmap, first.Bitmap);
-    EXPECT_EQ(image.MemoryDC, first.MemoryDC);
+    EXPECT_EQ(image.Pixels, first.Pixels);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.Pixels));
 
     ASSERT_TRUE(RenderBarcode(&image, "400638133393", DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Bitmap, first.Bitmap);
+    EXPECT_EQ(image.Pixels, first.Pixels);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 2, DefaultHeightMm * 2, 300));
     EXPECT_EQ(image.Width, 884);
@@ -235,7 +234,6 @@ TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
     EXPECT_FALSE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 10, DefaultHeightMm * 10, 3000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(image.Pixels, nullptr);
-    EXPECT_NE(image.MemoryDC, nullptr);   // left as a failed allocation leaves it
     EXPECT_GT(image.Width, 40000);
     ReleaseBarcodeImage(&image);
 

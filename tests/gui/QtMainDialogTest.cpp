@@ -94,16 +94,16 @@ private slots:
     void startsWithTheDefaultsAndRendersTheSymbol()
     {
         QCOMPARE(dialog_->windowTitle(), QStringLiteral("Lumistrand"));
-        QCOMPARE(Field(110)->text(), QStringLiteral("012345678901"));
-        QCOMPARE(Field(112)->text(), QStringLiteral("31.35"));
-        QCOMPARE(Field(113)->text(), QStringLiteral("22.85"));
-        QCOMPARE(Field(114)->text(), QStringLiteral("100"));
-        QCOMPARE(Field(116)->text(), QStringLiteral("300"));
-        QCOMPARE(Field(117)->text(), QStringLiteral("72"));
+        QCOMPARE(Field(IdValueField)->text(), QStringLiteral("012345678901"));
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("31.35"));
+        QCOMPARE(Field(IdHeightField)->text(), QStringLiteral("22.85"));
+        QCOMPARE(Field(IdZoomField)->text(), QStringLiteral("100"));
+        QCOMPARE(Field(IdImageDpiField)->text(), QStringLiteral("300"));
+        QCOMPARE(Field(IdScreenDpiField)->text(), QStringLiteral("72"));
         QCOMPARE(dialog_->Logic().Settings.ValueText, std::string("012345678901"));
         QCOMPARE(dialog_->Logic().PreviewImage.Width, 108);
         QCOMPARE(dialog_->Logic().PreviewImage.Height, 74);
-        QCOMPARE(Button(101)->text(), QStringLiteral("&Save as..."));
+        QCOMPARE(Button(IdSaveAs)->text(), QStringLiteral("&Save as..."));
         for (QPushButton* button : dialog_->findChildren<QPushButton*>()) {
             QVERIFY(!button->isDefault());
             QVERIFY(!button->autoDefault());
@@ -115,21 +115,22 @@ private slots:
         const DialogBaseUnits units = BaseUnitsOf(*dialog_);
         QVERIFY(units.CharWidth > 0 && units.CharHeight > 0);
         QCOMPARE(dialog_->size(), QSize(DialogUnitsToPixelsX(units, 380), DialogUnitsToPixelsY(units, 210)));
-        for (int id : {111, 110, 112, 116, 119, 120, 103, 102, 101, 100}) {
+        for (int id : {IdPreviewFrame, IdValueField, IdWidthField, IdImageDpiField, IdSuggestImageWidth,
+                       IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit}) {
             const TemplateControl* c = nullptr;
             for (const TemplateControl& t : MainDialogTemplate)
                 if (t.Id == id)
                     c = &t;
             const PixelGeometry g = DialogUnitsToPixels(units, c->X, c->Y, c->Width, c->Height);
             const QRect placed = dialog_->Control(id)->geometry();
-            if (id == 111) {
+            if (id == IdPreviewFrame) {
                 // The preview keeps its corner and reaches to the window's
                 // right edge and down to the button row.
                 QCOMPARE(placed.topLeft(), QPoint(g.X, g.Y));
                 QCOMPARE(placed.right() + 1, dialog_->width() - 5);
                 QVERIFY(placed.bottom() + 1 <= dialog_->height() - 40);
-                QVERIFY(placed.bottom() < dialog_->Control(103)->geometry().top());
-            } else if (id >= 100 && id <= 103) {
+                QVERIFY(placed.bottom() < dialog_->Control(IdAbout)->geometry().top());
+            } else if (id == IdExit || id == IdSaveAs || id == IdCopy || id == IdAbout) {
                 // The button row keeps its sizes and follows the bottom edge.
                 QCOMPARE(placed.size(), QSize(g.Width, g.Height));
                 QVERIFY(placed.bottom() < dialog_->height());
@@ -140,9 +141,9 @@ private slots:
         }
         // The arrows take the right end of the zoom field's place.
         const PixelGeometry zoom = DialogUnitsToPixels(units, 10, 95, 32, 12);
-        const QRect arrows = dialog_->Control(115)->geometry();
+        const QRect arrows = dialog_->Control(IdZoomArrows)->geometry();
         QCOMPARE(arrows.left() + arrows.width(), zoom.X + zoom.Width);
-        QCOMPARE(Field(114)->geometry().left() + Field(114)->width(), arrows.left());
+        QCOMPARE(Field(IdZoomField)->geometry().left() + Field(IdZoomField)->width(), arrows.left());
         QVERIFY(dialog_->findChild<QLabel*>() != nullptr);
     }
 
@@ -151,24 +152,25 @@ private slots:
         const QSize initial = dialog_->size();
         QCOMPARE(dialog_->minimumSize(), initial);
         std::map<int, QRect> before;
-        for (int id : {111, 110, 112, 119, 103, 102, 101, 100})
+        for (int id : {IdPreviewFrame, IdValueField, IdWidthField, IdSuggestImageWidth, IdAbout, IdCopy, IdSaveAs,
+                       IdExit})
             before[id] = dialog_->Control(id)->geometry();
 
         dialog_->resize(initial + QSize(120, 90));
         QTRY_COMPARE(dialog_->size(), initial + QSize(120, 90));
-        const QRect preview = dialog_->Control(111)->geometry();
-        QCOMPARE(preview.topLeft(), before[111].topLeft());
-        QCOMPARE(preview.size(), before[111].size() + QSize(120, 90));
-        for (int id : {110, 112, 119})
+        const QRect preview = dialog_->Control(IdPreviewFrame)->geometry();
+        QCOMPARE(preview.topLeft(), before[IdPreviewFrame].topLeft());
+        QCOMPARE(preview.size(), before[IdPreviewFrame].size() + QSize(120, 90));
+        for (int id : {IdValueField, IdWidthField, IdSuggestImageWidth})
             QCOMPARE(dialog_->Control(id)->geometry(), before[id]);
-        QCOMPARE(dialog_->Control(103)->geometry(), before[103].translated(0, 90));
-        for (int id : {102, 101, 100})
+        QCOMPARE(dialog_->Control(IdAbout)->geometry(), before[IdAbout].translated(0, 90));
+        for (int id : {IdCopy, IdSaveAs, IdExit})
             QCOMPARE(dialog_->Control(id)->geometry(), before[id].translated(120, 90));
     }
 
     void bothSuggestWidthButtonsExplainThemselves()
     {
-        for (int id : {119, 120}) {
+        for (int id : {IdSuggestImageWidth, IdSuggestScreenWidth}) {
             const auto tips = dialog_->Control(id)->findChildren<ToolTipWindow*>();
             QCOMPARE(tips.size(), 1);
             QCOMPARE(tips.front()->text(), QString::fromLatin1(SuggestWidthHelpText));
@@ -184,7 +186,7 @@ private slots:
             caption = box->windowTitle();
             qobject_cast<QDialog*>(box)->accept();
         });
-        Button(103)->click();
+        Button(IdAbout)->click();
         QCOMPARE(script.Seen.size(), 1);
         QCOMPARE(caption, QStringLiteral("About"));
         QVERIFY(dialog_->isVisible());
@@ -193,7 +195,7 @@ private slots:
     void copyPutsTheImageOnTheClipboard()
     {
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        Button(102)->click();
+        Button(IdCopy)->click();
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
         QVERIFY(data->hasFormat(QStringLiteral("image/png")));
@@ -205,20 +207,22 @@ private slots:
     void tabOrderIsTheTemplateOrder()
     {
         QStringList order;
-        QWidget* w = Field(110);
+        QWidget* w = Field(IdValueField);
         do {
             if (w->focusPolicy() & Qt::TabFocus && w->isVisible())
                 order << w->objectName();
             w = w->nextInFocusChain();
-        } while (w != Field(110));
-        QCOMPARE(order, QStringList({"control110", "control112", "control113", "control114", "control116",
-                                     "control119", "control117", "control120", "control103", "control102",
-                                     "control101", "control100"}));
+        } while (w != Field(IdValueField));
+        QStringList expected;
+        for (int id : {IdValueField, IdWidthField, IdHeightField, IdZoomField, IdImageDpiField, IdSuggestImageWidth,
+                       IdScreenDpiField, IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit})
+            expected << ControlObjectName(id);
+        QCOMPARE(order, expected);
     }
 
     void aThirteenthDigitIsCutWhereverItIsTyped()
     {
-        QLineEdit* value = Field(110);
+        QLineEdit* value = Field(IdValueField);
         value->setFocus();
         QTest::keyClick(value, Qt::Key_End);
         QTest::keyClick(value, Qt::Key_2);
@@ -234,7 +238,7 @@ private slots:
 
     void valueAndZoomTakeOnlyDigitsFromTheKeyboard()
     {
-        for (int id : {110, 114}) {
+        for (int id : {IdValueField, IdZoomField}) {
             QLineEdit* field = Field(id);
             const QString before = field->text();
             QTest::keyClick(field, Qt::Key_End);
@@ -242,7 +246,7 @@ private slots:
             QCOMPARE(field->text(), before);
         }
         // The width field takes anything: a comma is skipped when read.
-        QLineEdit* width = Field(112);
+        QLineEdit* width = Field(IdWidthField);
         width->selectAll();
         QTest::keyClicks(width, QStringLiteral("31,35"));
         QCOMPARE(width->text(), QStringLiteral("1000"));
@@ -260,14 +264,14 @@ private slots:
     {
         dialog_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
-        QLineEdit* width = Field(112);
+        QLineEdit* width = Field(IdWidthField);
         width->setFocus();
         QVERIFY(width->hasFocus());
         const double before = dialog_->Logic().Settings.WidthMm;
         width->setText(QStringLiteral("40"));   // no notification of its own
         QCOMPARE(dialog_->Logic().Settings.WidthMm, before);
         QTest::keyClick(width, Qt::Key_Tab);
-        QVERIFY(Field(113)->hasFocus());
+        QVERIFY(Field(IdHeightField)->hasFocus());
         QCOMPARE(dialog_->Logic().Settings.WidthMm, 40.0);
     }
 
@@ -276,7 +280,7 @@ private slots:
         auto* up = dialog_->findChild<QToolButton*>(QStringLiteral("zoomUp"));
         auto* down = dialog_->findChild<QToolButton*>(QStringLiteral("zoomDown"));
         QVERIFY(up && down);
-        QLineEdit* zoom = Field(114);
+        QLineEdit* zoom = Field(IdZoomField);
         QTest::mouseClick(up, Qt::LeftButton);
         QCOMPARE(zoom->text(), QStringLiteral("105"));
         QTest::keyClick(zoom, Qt::Key_Up);
@@ -301,32 +305,32 @@ private slots:
 
     void suggestWidthButtonsWriteTheFieldTheWidthFollows()
     {
-        QTest::mouseClick(Button(119), Qt::LeftButton);
-        QCOMPARE(Field(112)->text(), QStringLiteral("32.17"));
+        QTest::mouseClick(Button(IdSuggestImageWidth), Qt::LeftButton);
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("32.17"));
         QCOMPARE(dialog_->Logic().Settings.WidthMm, static_cast<double>(32.17f));
-        QTest::mouseClick(Button(119), Qt::LeftButton);
-        QCOMPARE(Field(112)->text(), QStringLiteral("32.17"));
+        QTest::mouseClick(Button(IdSuggestImageWidth), Qt::LeftButton);
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("32.17"));
         QCOMPARE(dialog_->Logic().Settings.WidthMm, static_cast<double>(32.17f));
-        QTest::mouseClick(Button(120), Qt::LeftButton);
-        QCOMPARE(Field(112)->text(), QStringLiteral("33.51"));
+        QTest::mouseClick(Button(IdSuggestScreenWidth), Qt::LeftButton);
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("33.51"));
         QCOMPARE(dialog_->Logic().PreviewImage.Width, 116);
     }
 
     void enterDoesNothing()
     {
-        for (int id : {110, 112, 114}) {
+        for (int id : {IdValueField, IdWidthField, IdZoomField}) {
             QTest::keyClick(Field(id), Qt::Key_Return);
             QTest::keyClick(Field(id), Qt::Key_Enter, Qt::KeypadModifier);
         }
-        Button(101)->setFocus();
-        QTest::keyClick(Button(101), Qt::Key_Return);
+        Button(IdSaveAs)->setFocus();
+        QTest::keyClick(Button(IdSaveAs), Qt::Key_Return);
         QVERIFY(dialog_->isVisible());
-        QCOMPARE(Field(110)->text(), QStringLiteral("012345678901"));
+        QCOMPARE(Field(IdValueField)->text(), QStringLiteral("012345678901"));
     }
 
     void escapeAndTheCloseBoxEndWithOne()
     {
-        QTest::keyClick(Field(112), Qt::Key_Escape);
+        QTest::keyClick(Field(IdWidthField), Qt::Key_Escape);
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(dialog_->result(), 1);
 
@@ -338,14 +342,14 @@ private slots:
 
         dialog_->setResult(0);
         dialog_->show();
-        QTest::mouseClick(Button(100), Qt::LeftButton);
+        QTest::mouseClick(Button(IdExit), Qt::LeftButton);
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(dialog_->result(), 1);
     }
 
     void saveWithElevenDigitsShowsTheErrorBoxAndNoFileDialog()
     {
-        QLineEdit* value = Field(110);
+        QLineEdit* value = Field(IdValueField);
         QTest::keyClick(value, Qt::Key_End);
         QTest::keyClick(value, Qt::Key_Backspace);
         QString text, title;
@@ -362,7 +366,7 @@ private slots:
             QCOMPARE(box->parentWidget(), dialog_.get());
             box->accept();
         });
-        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
         QCOMPARE(script.Seen, QStringList{"QMessageBox"});
         QCOMPARE(text, QStringLiteral("Barcode cannot be generated"));
         QCOMPARE(title, QStringLiteral("Error"));
@@ -387,7 +391,7 @@ private slots:
             QCOMPARE(name->text(), QString());
             files->reject();
         });
-        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
         QCOMPARE(script.Seen, QStringList{"QFileDialog"});
     }
 
@@ -409,7 +413,7 @@ private slots:
             QTest::keyClicks(name, typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
         QCOMPARE(script.Seen, QStringList{"QFileDialog"});
         QFile saved(typed + QStringLiteral(".tga"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -427,7 +431,7 @@ private slots:
             QTest::keyClicks(name, typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
         QCOMPARE(script.Seen, QStringList{"QFileDialog"});
         QFile saved(typed + QStringLiteral(".png"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -466,7 +470,7 @@ private slots:
             typeAndAccept(w);
         });
         script.Then(answer(QMessageBox::Yes));
-        QTest::mouseClick(Button(101), Qt::LeftButton);
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
         QCOMPARE(script.Seen, QStringList({"QFileDialog", "QMessageBox", "QFileDialog", "QMessageBox"}));
         QFile replaced(typed + QStringLiteral(".png"));
         QVERIFY(replaced.open(QIODevice::ReadOnly));
@@ -475,7 +479,7 @@ private slots:
 
     void thePreviewIsPaintedPixelForPixel()
     {
-        auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(111));
+        auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(IdPreviewFrame));
         QVERIFY(frame);
         const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB888);
         const QRect area = frame->DevicePreviewRect();

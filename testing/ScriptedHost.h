@@ -2,18 +2,24 @@
 #include "app/DialogHost.h"
 #include "app/MainDialog.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-// An in-memory window for the dialog logic: fields are strings, every write
-// notifies at once (as the logic requires), and the error boxes and file
-// dialogs are recorded. Tests type, move the focus and press buttons
-// through it.
+// Where the fields' change notifications go: to the dialog the host owns,
+// or nowhere, for the field routines tried on their own.
+enum class NotifyTo { Dialog, Nobody };
+
+// An in-memory window for the dialog logic, shared by the tests and the
+// benchmarks: fields are strings, every write notifies at once (as the logic
+// requires), the preview is painted after each user action as an event loop
+// would, and the error boxes and file dialogs are recorded. Tests type, move
+// the focus and press buttons through it.
 class ScriptedHost final : public DialogHost {
 public:
-    ScriptedHost();
+    explicit ScriptedHost(NotifyTo notify = NotifyTo::Dialog);
     ~ScriptedHost();
     ScriptedHost(const ScriptedHost&) = delete;
     ScriptedHost& operator=(const ScriptedHost&) = delete;
@@ -27,13 +33,18 @@ public:
     void MoveFocus(int from, int to);
     void Press(int id);
 
+    // The event loop's turn after a notification or command: an asked-for
+    // paint copies the preview image to Shown. The user actions above end
+    // with it; a test that calls the dialog directly calls it itself.
+    void PaintIfAsked();
+
     std::string GetFieldText(int id) override;
     void SetFieldText(int id, const std::string& text) override;
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
-    bool ChooseFileName(std::string& name, const char* filter, const char* title) override;
+    bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
     bool CopyImageToClipboard(const BarcodeImage& image) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
@@ -42,12 +53,24 @@ public:
     std::map<int, std::string> Fields;
     std::map<int, FieldSelection> Selections;
     std::vector<int> Notifications;   // ids, in the order delivered
-    int Repaints = 0;
+    int FieldReads = 0;
+
+    // What the preview frame shows: the preview image as of the last paint,
+    // rows of ImageStride(Width) bytes. Empty before the first paint and
+    // when the preview has no pixels.
+    struct ShownImage {
+        int Width = 0;
+        int Height = 0;
+        std::vector<std::uint8_t> Pixels;
+    };
+    ShownImage Shown;
+    bool PaintAsked = false;
+
     std::vector<std::string> ErrorBoxes;
 
     struct FileDialogCall {
         std::string ProposedName;
-        std::string Filter;
+        std::vector<FileType> Types;
         std::string Title;
     };
     std::vector<FileDialogCall> FileDialogs;
@@ -61,4 +84,9 @@ public:
     bool ClipboardAvailable = true;
     int AboutBoxes = 0;
     std::optional<int> EndResult;
+
+private:
+    void Notify(int id);
+
+    NotifyTo notify_;
 };

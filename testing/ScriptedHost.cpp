@@ -1,8 +1,8 @@
-#include "ScriptedHost.h"
+#include "testing/ScriptedHost.h"
 
 #include <algorithm>
 
-ScriptedHost::ScriptedHost()
+ScriptedHost::ScriptedHost(NotifyTo notify) : notify_(notify)
 {
     Dialog.Host = this;
 }
@@ -12,18 +12,26 @@ ScriptedHost::~ScriptedHost()
     CloseMainDialog(Dialog);
 }
 
+void ScriptedHost::Notify(int id)
+{
+    Notifications.push_back(id);
+    if (notify_ == NotifyTo::Dialog)
+        HandleFieldNotification(Dialog, id);
+}
+
 void ScriptedHost::Open()
 {
     InitMainDialog(Dialog);
     HandleFieldNotification(Dialog, IdValueField);
+    PaintIfAsked();
 }
 
 void ScriptedHost::Type(int id, const std::string& text, FieldSelection selection)
 {
     Fields[id] = text;
     Selections[id] = selection;
-    Notifications.push_back(id);
-    HandleFieldNotification(Dialog, id);
+    Notify(id);
+    PaintIfAsked();
 }
 
 void ScriptedHost::Type(int id, const std::string& text)
@@ -34,19 +42,33 @@ void ScriptedHost::Type(int id, const std::string& text)
 
 void ScriptedHost::MoveFocus(int from, int to)
 {
-    Notifications.push_back(from);
-    HandleFieldNotification(Dialog, from);
-    Notifications.push_back(to);
-    HandleFieldNotification(Dialog, to);
+    Notify(from);
+    Notify(to);
+    PaintIfAsked();
 }
 
 void ScriptedHost::Press(int id)
 {
     HandleCommand(Dialog, id);
+    PaintIfAsked();
+}
+
+void ScriptedHost::PaintIfAsked()
+{
+    if (!PaintAsked)
+        return;
+    PaintAsked = false;
+    const BarcodeImage& preview = Dialog.PreviewImage;
+    Shown.Width = preview.Width;
+    Shown.Height = preview.Height;
+    Shown.Pixels.clear();
+    if (preview.Pixels && preview.Width > 0 && preview.Height > 0)
+        Shown.Pixels.assign(preview.Pixels, preview.Pixels + ImageStride(preview.Width) * preview.Height);
 }
 
 std::string ScriptedHost::GetFieldText(int id)
 {
+    ++FieldReads;
     return Fields[id];
 }
 
@@ -56,8 +78,7 @@ void ScriptedHost::SetFieldText(int id, const std::string& text)
     // A toolkit's field puts the caret at the end after its text is set.
     const int end = static_cast<int>(text.size());
     Selections[id] = {end, end};
-    Notifications.push_back(id);
-    HandleFieldNotification(Dialog, id);
+    Notify(id);
 }
 
 FieldSelection ScriptedHost::GetFieldSelection(int id)
@@ -73,7 +94,7 @@ void ScriptedHost::SetFieldSelection(int id, FieldSelection selection)
 
 void ScriptedHost::RepaintPreview()
 {
-    ++Repaints;
+    PaintAsked = true;
 }
 
 void ScriptedHost::ShowErrorBox(const std::string& text)
@@ -81,9 +102,9 @@ void ScriptedHost::ShowErrorBox(const std::string& text)
     ErrorBoxes.push_back(text);
 }
 
-bool ScriptedHost::ChooseFileName(std::string& name, const char* filter, const char* title)
+bool ScriptedHost::ChooseFileName(std::string& name, std::span<const FileType> types, const char* title)
 {
-    FileDialogs.push_back({name, filter, title});
+    FileDialogs.push_back({name, {types.begin(), types.end()}, title});
     if (!NextFileName)
         return false;
     name = *NextFileName;
