@@ -1,6 +1,6 @@
 #pragma once
 #include "app/DialogHost.h"
-#include "app/MainDialog.h"
+#include "settings/BarcodeSettings.h"
 
 // The types offered by the Save dialog, in this order: pairs of a display
 // name and a pattern, every item followed by '|', an empty pair at the end.

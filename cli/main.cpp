@@ -1,10 +1,10 @@
 #include "barcode/FontFace.h"
-#include "barcode/RenderBarcode.h"
 #include "barcode/RenderFailure.h"
 #include "cli/CliOptions.h"
 #include "cli/EscapeControlBytes.h"
-#include "imagefile/SaveImageFile.h"
+#include "generated/ProductIdentity.h"
 #include "imagefile/SaveInterruption.h"
+#include "settings/OutputImage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,9 +14,6 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr std::int32_t SaveBytesPerPixel = 3;
-constexpr std::int32_t SaveQuality = 99;
-constexpr std::int32_t SaveRowAlignment = 4;
 
 std::string DescribeRenderFailure(RenderFailure failure)
 {
@@ -40,20 +37,17 @@ std::string DescribeRenderFailure(RenderFailure failure)
 }
 
 // Renders exactly what the dialog's Save renders for the same settings.
-int Run(const CliSettings& settings, const std::string& outputPath)
+int Run(const BarcodeSettings& settings, const std::string& outputPath)
 {
     BarcodeImage image{};
-    const double W = settings.WidthMm * settings.ZoomPercent * 0.01;
-    const double H = settings.HeightMm * settings.ZoomPercent * 0.01;
-    if (!RenderBarcode(&image, settings.ValueText.c_str(), W, H, settings.ImageDpi)) {
-        const RenderFailure failure = FindRenderFailure(image, settings.ValueText.c_str(), W, H, settings.ImageDpi);
+    if (!RenderOutputImage(settings, &image)) {
+        const RenderFailure failure = FindOutputRenderFailure(image, settings);
         std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n", DescribeRenderFailure(failure).c_str());
         ReleaseBarcodeImage(&image);
         return ExitFailure;
     }
     errno = 0;
-    const bool saved = SaveImageFile(outputPath.c_str(), image.Width, image.Height, SaveBytesPerPixel, image.Pixels,
-                                     SaveQuality, SaveRowAlignment, false);
+    const bool saved = SaveOutputImage(outputPath.c_str(), image);
     const int error = errno;
     ReleaseBarcodeImage(&image);
     if (!saved) {
@@ -87,14 +81,14 @@ int main(int argc, char** argv)
     CliOptions options;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-        std::fprintf(stderr, "lumistrand-cli: %s\n\n%s", error.c_str(), CliUsageText);
+        std::fprintf(stderr, "lumistrand-cli: %s\n\n%s", error.c_str(), CliUsageText().c_str());
         return ExitUsage;
     }
     if (options.ShowHelp)
-        return PrintToStandardOutput(CliUsageText);
+        return PrintToStandardOutput(CliUsageText().c_str());
     if (options.ShowVersion)
         return PrintToStandardOutput((std::string("lumistrand-cli ") + ProductVersion + "\n").c_str());
-    CliSettings settings{};
+    BarcodeSettings settings{};
     if (!ValidateCliOptions(options, &settings, &error)) {
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
         return ExitUsage;

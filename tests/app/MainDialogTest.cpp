@@ -1,6 +1,6 @@
 #include "ScriptedHost.h"
 
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 #include "app/SaveAsCommand.h"
 #include "tests/support/TestSupport.h"
 
