@@ -1,12 +1,11 @@
 #include "app/CopyCommand.h"
 
-#include "barcode/RenderBarcode.h"
+#include "settings/OutputImage.h"
 
 void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings)
 {
     BarcodeImage image{};
-    if (!RenderBarcode(&image, settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
-                       settings.ImageDpi))
+    if (!RenderOutputImage(settings, &image))
         host.ShowErrorBox("Barcode cannot be generated");
     else if (!host.CopyImageToClipboard(image))
         host.ShowErrorBox("Cannot copy image to clipboard");

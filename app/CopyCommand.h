@@ -1,6 +1,6 @@
 #pragma once
 #include "app/DialogHost.h"
-#include "app/MainDialog.h"
+#include "settings/BarcodeSettings.h"
 
 // "Copy to clipboard": renders the settings at ImageDpi, exactly as Save does,
 // and hands the image to the clipboard. A failed render is reported and

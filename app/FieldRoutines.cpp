@@ -1,6 +1,7 @@
 #include "app/FieldRoutines.h"
 
-#include "app/DecimalText.h"
+#include "settings/BarcodeSettings.h"
+#include "settings/DecimalText.h"
 
 double GetFieldDouble(DialogHost& host, int id)
 {
@@ -10,7 +11,7 @@ double GetFieldDouble(DialogHost& host, int id)
 
 void SetFieldDouble(DialogHost& host, int id, double value, int decimals)
 {
-    host.SetFieldText(id, FormatDecimal(static_cast<float>(value), decimals, false, '.'));
+    host.SetFieldText(id, FormatSettingNumber(value, decimals));
 }
 
 void ClampField(DialogHost& host, int id, double* value, double minimum, double maximum,

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr double MaxSizeMm = 1000.0;
-constexpr double MaxZoomPercent = 1000.0;
-constexpr double MaxDpi = 3000.0;
-constexpr int SizeDecimals = 2;
-constexpr int WholeDecimals = 0;
 constexpr int ZoomStep = 5;
 
 bool IsEditField(int id)
@@ -52,27 +47,17 @@ void ApplySuggestedWidth(MainDialog& dialog, double dpi)
 
 } // namespace
 
-double ZoomedWidthMm(const BarcodeSettings& settings)
-{
-    return settings.WidthMm * settings.ZoomPercent * 0.01;
-}
-
-double ZoomedHeightMm(const BarcodeSettings& settings)
-{
-    return settings.HeightMm * settings.ZoomPercent * 0.01;
-}
-
 void InitMainDialog(MainDialog& dialog)
 {
     DialogHost& host = *dialog.Host;
     dialog.UpdatingFields = true;
     dialog.PreviewImage = BarcodeImage{};
     BarcodeSettings& s = dialog.Settings;
-    s.WidthMm = 31.35;
-    s.HeightMm = 22.85;
-    s.ZoomPercent = 100;
-    s.ImageDpi = 300;
-    s.ScreenDpi = 72;
+    s.WidthMm = StartWidthMm;
+    s.HeightMm = StartHeightMm;
+    s.ZoomPercent = StartZoomPercent;
+    s.ImageDpi = StartImageDpi;
+    s.ScreenDpi = StartScreenDpi;
     SetFieldDouble(host, IdWidthField, s.WidthMm, SizeDecimals);
     SetFieldDouble(host, IdHeightField, s.HeightMm, SizeDecimals);
     SetFieldDouble(host, IdZoomField, s.ZoomPercent, WholeDecimals);

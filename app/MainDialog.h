@@ -1,22 +1,7 @@
 #pragma once
 #include "app/DialogHost.h"
 #include "barcode/BarcodeImage.h"
-
-#include <string>
-
-// The dialog's settings; each number equals what its field's text reads as
-// (or the range limit that replaced it) once the fields have been read.
-struct BarcodeSettings {
-    std::string ValueText;   // at most 12 characters after a read
-    double WidthMm;
-    double HeightMm;
-    double ZoomPercent;
-    double ImageDpi;
-    double ScreenDpi;
-};
-
-inline constexpr const char* StartValueText = "012345678901";
-inline constexpr std::size_t ValueLength = 12;
+#include "settings/BarcodeSettings.h"
 
 // The state of the one main dialog, owned by its host for the whole run.
 struct MainDialog {
@@ -46,8 +31,3 @@ void StepZoom(MainDialog& dialog, int delta);
 
 void ReadSettings(MainDialog& dialog);
 void RefreshPreview(MainDialog& dialog);
-
-// The symbol's size in millimetres as every render request passes it: the
-// zoom applies to every output, not to the preview alone.
-double ZoomedWidthMm(const BarcodeSettings& settings);
-double ZoomedHeightMm(const BarcodeSettings& settings);

@@ -1,6 +1,6 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
-#include "barcode/PaintPreview.h"
+#include "app/PaintPreview.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/DialogHost.h"
-#include "app/MainDialog.h"
+#include "settings/BarcodeSettings.h"
 
 #include <vector>
 

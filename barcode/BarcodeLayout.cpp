@@ -1,28 +1,14 @@
 #include "barcode/BarcodeLayout.h"
 
+#include "barcode/BarcodeGeometry.h"
+
 #include <cmath>
 
+// The order of every operation below matters where an edge falls on a whole
+// pixel.
+using namespace BarcodeGeometry;
+
 namespace {
-
-// Constants in the exact double values the geometry is defined with; the
-// order of every operation below matters where an edge falls on a whole pixel.
-constexpr double WidthFactor = 1.1894736842105262;          // 113 / 95 modules
-constexpr double DigitBandMm = 3.08;
-constexpr double InverseNominalWidth = 0.03189792663476874;  // 1 / 31.35
-constexpr double InchesPerMm = 0.03937007874015748;          // 1 / 25.4
-constexpr double FontFactor = 0.09824561403508772;           // 3.08 / 31.35
-constexpr double Half = 0.5;
-constexpr double ModulePositionFactor = 0.0012558238832586117; // 1 / (25.4 * 31.35)
-constexpr double TextRaise = 0.1;
-
-// Horizontal positions in nominal millimetres (the 100 % symbol).
-constexpr double ModuleMm = 0.33;
-constexpr double FirstBarMm = 3.63;       // 11 modules of left quiet zone
-constexpr double FirstDigitMm = 0.9075;
-constexpr double SecondDigitMm = 4.62;
-constexpr double DigitAdvanceMm = 2.31;
-constexpr double CentreGuardGapMm = 1.65;
-constexpr double EndGuardGapMm = 1.32;
 
 // Only values that fit a pixel count of an int32 image, with room for the
 // rounding up to a multiple of 4.

@@ -1,4 +1,5 @@
 #include "barcode/RenderBarcode.h"
+#include "settings/BarcodeSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,8 +7,8 @@
 
 namespace {
 
-constexpr double DefaultWidthMm = 31.35;
-constexpr double DefaultHeightMm = 22.85;
+constexpr double DefaultWidthMm = StartWidthMm;
+constexpr double DefaultHeightMm = StartHeightMm;
 
 // A full render of the default symbol into a reused image, as the preview
 // does on every keystroke.
@@ -15,9 +16,9 @@ void BM_RenderBarcode(benchmark::State& state)
 {
     const auto dpi = static_cast<double>(state.range(0));
     BarcodeImage image{};
-    RenderBarcode(&image, "012345678901", DefaultWidthMm, DefaultHeightMm, dpi);
+    RenderBarcode(&image, StartValueText, DefaultWidthMm, DefaultHeightMm, dpi);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RenderBarcode(&image, "012345678901", DefaultWidthMm, DefaultHeightMm, dpi));
+        benchmark::DoNotOptimize(RenderBarcode(&image, StartValueText, DefaultWidthMm, DefaultHeightMm, dpi));
         benchmark::ClobberMemory();
     }
     state.counters["pixels"] = static_cast<double>(image.Width) * image.Height;
@@ -29,7 +30,7 @@ void BM_FillRaster(benchmark::State& state)
 {
     const auto dpi = static_cast<double>(state.range(0));
     BarcodeImage image{};
-    RenderBarcode(&image, "012345678901", DefaultWidthMm, DefaultHeightMm, dpi);
+    RenderBarcode(&image, StartValueText, DefaultWidthMm, DefaultHeightMm, dpi);
     const auto bytes = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 3;
     for (auto _ : state) {
         std::memset(image.Pixels, 0xFF, bytes);

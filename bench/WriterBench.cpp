@@ -1,5 +1,5 @@
-#include "barcode/RenderBarcode.h"
 #include "imagefile/ImageWriter.h"
+#include "settings/OutputImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr double DefaultWidthMm = 31.35;
-constexpr double DefaultHeightMm = 22.85;
-constexpr std::int32_t SaveQuality = 99;
-constexpr std::int32_t RowAlignment = 4;
+constexpr std::int32_t SaveQuality = OutputJpegQuality;
+constexpr std::int32_t RowAlignment = OutputRowAlignment;
 
 // One save as the Save-as command makes it, file creation, flush to disk and
 // rename included, at the resolution and zoom of the arguments.
@@ -21,8 +19,9 @@ void WriteDefaultSymbol(benchmark::State& state, ImageWriter writer, const char*
 {
     const auto dpi = static_cast<double>(state.range(0));
     const auto zoom = static_cast<double>(state.range(1));
+    const BarcodeSettings settings{StartValueText, StartWidthMm, StartHeightMm, zoom, dpi, StartScreenDpi};
     BarcodeImage image{};
-    if (!RenderBarcode(&image, "012345678901", DefaultWidthMm * zoom * 0.01, DefaultHeightMm * zoom * 0.01, dpi)) {
+    if (!RenderOutputImage(settings, &image)) {
         state.SkipWithError("cannot render the symbol");
         ReleaseBarcodeImage(&image);
         return;

@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 #include "cli/EscapeControlBytes.h"
 #include "barcode/Ean13.h"
 #include "imagefile/SaveImageFile.h"
@@ -8,22 +8,35 @@
 #include <algorithm>
 #include <array>
 
-const char* const CliUsageText =
-    "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI] --output FILE\n"
-    "\n"
-    "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
-    "the extension of FILE: .png, .jpg, .jpeg or .tga.\n"
-    "\n"
-    "  --value DIGITS    12 digits, or 13 whose last is the check digit (default 012345678901)\n"
-    "  --width MM        width of the 95 modules, 0 to 1000 (default 31.35)\n"
-    "  --height MM       height of the bars, 0 to 1000 (default 22.85)\n"
-    "  --zoom PERCENT    magnification of width and height, 0 to 1000 (default 100)\n"
-    "  --dpi DPI         resolution of the image, 0 to 3000 (default 300)\n"
-    "  --output FILE     the image file to write\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n";
-
 namespace {
+
+// A limit as the messages and the help name it.
+std::string FormatLimit(double maximum)
+{
+    return FormatSettingNumber(maximum, WholeDecimals);
+}
+
+std::string FormatCliUsage()
+{
+    const CliOptions defaults;
+    return "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI] --output FILE\n"
+           "\n"
+           "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
+           "the extension of FILE: .png, .jpg, .jpeg or .tga.\n"
+           "\n"
+           "  --value DIGITS    12 digits, or 13 whose last is the check digit (default " + defaults.ValueText + ")\n"
+           "  --width MM        width of the 95 modules, 0 to " + FormatLimit(MaxSizeMm) +
+           " (default " + defaults.WidthText + ")\n"
+           "  --height MM       height of the bars, 0 to " + FormatLimit(MaxSizeMm) +
+           " (default " + defaults.HeightText + ")\n"
+           "  --zoom PERCENT    magnification of width and height, 0 to " + FormatLimit(MaxZoomPercent) +
+           " (default " + defaults.ZoomText + ")\n"
+           "  --dpi DPI         resolution of the image, 0 to " + FormatLimit(MaxDpi) +
+           " (default " + defaults.DpiText + ")\n"
+           "  --output FILE     the image file to write\n"
+           "  --help            show this text\n"
+           "  --version         show the version\n";
+}
 
 // An argument as a message shows it: in quotes, its control bytes escaped.
 std::string Quote(const std::string& text)
@@ -86,7 +99,7 @@ bool ConvertNumber(const char* name, const std::string& text, double maximum, do
     }
     *value = ParseDecimal(text.c_str(), 0.0f, 0);
     if (!(*value >= 0.0 && *value <= maximum)) {
-        *error = std::string(name) + " must lie between 0 and " + FormatDecimal(static_cast<float>(maximum), 0, false, '.') +
+        *error = std::string(name) + " must lie between 0 and " + FormatLimit(maximum) +
             ", not " + EscapeControlBytes(text);
         return false;
     }
@@ -96,20 +109,20 @@ bool ConvertNumber(const char* name, const std::string& text, double maximum, do
 bool ValidateValue(const std::string& text, std::string* digits, std::string* error)
 {
     const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!allDigits || (text.size() != 12 && text.size() != 13)) {
+    if (!allDigits || (text.size() != ValueLength && text.size() != ValueLength + 1)) {
         *error = "--value takes 12 digits, or 13 whose last is the check digit, not " + Quote(text);
         return false;
     }
-    std::array<int, 12> values{};
-    for (std::size_t i = 0; i < 12; ++i)
+    std::array<int, ValueLength> values{};
+    for (std::size_t i = 0; i < ValueLength; ++i)
         values[i] = text[i] - '0';
     const char check = static_cast<char>('0' + ComputeEan13CheckDigit(values));
-    if (text.size() == 13 && text[12] != check) {
-        *error = "--value " + text + " has the wrong check digit " + text[12] + "; the right one is " + check +
-            " (" + text.substr(0, 12) + check + ")";
+    if (text.size() == ValueLength + 1 && text[ValueLength] != check) {
+        *error = "--value " + text + " has the wrong check digit " + text[ValueLength] + "; the right one is " +
+            check + " (" + text.substr(0, ValueLength) + check + ")";
         return false;
     }
-    *digits = text.substr(0, 12);
+    *digits = text.substr(0, ValueLength);
     return true;
 }
 
@@ -146,13 +159,20 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
     return true;
 }
 
-bool ValidateCliOptions(const CliOptions& options, CliSettings* settings, std::string* error)
+const std::string& CliUsageText()
 {
+    static const std::string text = FormatCliUsage();
+    return text;
+}
+
+bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error)
+{
+    settings->ScreenDpi = StartScreenDpi;
     if (!ValidateValue(options.ValueText, &settings->ValueText, error) ||
-        !ConvertNumber("--width", options.WidthText, 1000.0, &settings->WidthMm, error) ||
-        !ConvertNumber("--height", options.HeightText, 1000.0, &settings->HeightMm, error) ||
-        !ConvertNumber("--zoom", options.ZoomText, 1000.0, &settings->ZoomPercent, error) ||
-        !ConvertNumber("--dpi", options.DpiText, 3000.0, &settings->ImageDpi, error))
+        !ConvertNumber("--width", options.WidthText, MaxSizeMm, &settings->WidthMm, error) ||
+        !ConvertNumber("--height", options.HeightText, MaxSizeMm, &settings->HeightMm, error) ||
+        !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, &settings->ZoomPercent, error) ||
+        !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error))
         return false;
     if (options.OutputPath.empty()) {
         *error = "--output FILE is required";

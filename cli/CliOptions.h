@@ -1,26 +1,21 @@
 #pragma once
+#include "settings/BarcodeSettings.h"
+
 #include <string>
 #include <vector>
 
 // What the command line asks for, in the dialog's units; the texts are kept
-// so that they are converted exactly as the dialog converts its fields.
+// so that they are converted exactly as the dialog converts its fields, and
+// an option left out reads as the start value the dialog's field shows.
 struct CliOptions {
-    std::string ValueText = "012345678901";
-    std::string WidthText = "31.35";
-    std::string HeightText = "22.85";
-    std::string ZoomText = "100";
-    std::string DpiText = "300";
+    std::string ValueText = StartValueText;
+    std::string WidthText = FormatSettingNumber(StartWidthMm, SizeDecimals);
+    std::string HeightText = FormatSettingNumber(StartHeightMm, SizeDecimals);
+    std::string ZoomText = FormatSettingNumber(StartZoomPercent, WholeDecimals);
+    std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
     std::string OutputPath;
     bool ShowHelp = false;
     bool ShowVersion = false;
-};
-
-struct CliSettings {
-    std::string ValueText;   // the 12 data digits
-    double WidthMm;
-    double HeightMm;
-    double ZoomPercent;
-    double ImageDpi;
 };
 
 // Reads the arguments (without the program name). On a usage error returns
@@ -30,7 +25,9 @@ struct CliSettings {
 bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error);
 
 // Checks the texts strictly and converts them; false with a message when a
-// value is refused.
-bool ValidateCliOptions(const CliOptions& options, CliSettings* settings, std::string* error);
+// value is refused. The value becomes its 12 data digits; the screen
+// resolution, which no output uses, keeps its start value.
+bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error);
 
-extern const char* const CliUsageText;
+// The text of --help, with the defaults and ranges the settings give.
+const std::string& CliUsageText();

@@ -1,11 +1,12 @@
 #include "barcode/BarcodeLayout.h"
 #include "barcode/FontFace.h"
-#include "barcode/RenderBarcode.h"
 #include "barcode/RenderFailure.h"
 #include "cli/CliOptions.h"
 #include "cli/EscapeControlBytes.h"
+#include "generated/ProductIdentity.h"
 #include "imagefile/SaveImageFile.h"
 #include "imagefile/SaveInterruption.h"
+#include "settings/OutputImage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr std::int32_t SaveBytesPerPixel = 3;
-constexpr std::int32_t SaveQuality = 99;
-constexpr std::int32_t SaveRowAlignment = 4;
 constexpr const char* TooLargeForFormat = "the image is too large for this format";
 
 std::string DescribeRenderFailure(RenderFailure failure)
@@ -55,24 +53,22 @@ bool ExceedsOutputFormat(const std::string& outputPath, double W, double H, doub
 }
 
 // Renders exactly what the dialog's Save renders for the same settings.
-int Run(const CliSettings& settings, const std::string& outputPath)
+int Run(const BarcodeSettings& settings, const std::string& outputPath)
 {
     BarcodeImage image{};
-    const double W = settings.WidthMm * settings.ZoomPercent * 0.01;
-    const double H = settings.HeightMm * settings.ZoomPercent * 0.01;
-    if (ExceedsOutputFormat(outputPath, W, H, settings.ImageDpi)) {
-        std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(), TooLargeForFormat);
+    if (ExceedsOutputFormat(outputPath, ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi)) {
+        std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(),
+                     TooLargeForFormat);
         return ExitFailure;
     }
-    if (!RenderBarcode(&image, settings.ValueText.c_str(), W, H, settings.ImageDpi)) {
-        const RenderFailure failure = FindRenderFailure(image, settings.ValueText.c_str(), W, H, settings.ImageDpi);
+    if (!RenderOutputImage(settings, &image)) {
+        const RenderFailure failure = FindOutputRenderFailure(image, settings);
         std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n", DescribeRenderFailure(failure).c_str());
         ReleaseBarcodeImage(&image);
         return ExitFailure;
     }
     errno = 0;
-    const bool saved = SaveImageFile(outputPath.c_str(), image.Width, image.Height, SaveBytesPerPixel, image.Pixels,
-                                     SaveQuality, SaveRowAlignment, false);
+    const bool saved = SaveOutputImage(outputPath.c_str(), image);
     const int error = errno;
     ReleaseBarcodeImage(&image);
     if (!saved) {
@@ -106,14 +102,14 @@ int main(int argc, char** argv)
     CliOptions options;
     std::string error;
     if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-        std::fprintf(stderr, "lumistrand-cli: %s\n\n%s", error.c_str(), CliUsageText);
+        std::fprintf(stderr, "lumistrand-cli: %s\n\n%s", error.c_str(), CliUsageText().c_str());
         return ExitUsage;
     }
     if (options.ShowHelp)
-        return PrintToStandardOutput(CliUsageText);
+        return PrintToStandardOutput(CliUsageText().c_str());
     if (options.ShowVersion)
         return PrintToStandardOutput((std::string("lumistrand-cli ") + ProductVersion + "\n").c_str());
-    CliSettings settings{};
+    BarcodeSettings settings{};
     if (!ValidateCliOptions(options, &settings, &error)) {
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
         return ExitUsage;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    CliSettings settings{};
+    BarcodeSettings settings{};
     error.clear();
     if (!ValidateCliOptions(options, &settings, &error)) {
         if (error.empty())
@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // What passes validation is what the renderer is promised.
-    if (settings.ValueText.size() != 12 || !WithinRange(settings.WidthMm, 1000.0) ||
-        !WithinRange(settings.HeightMm, 1000.0) || !WithinRange(settings.ZoomPercent, 1000.0) ||
-        !WithinRange(settings.ImageDpi, 3000.0) || options.OutputPath.empty())
+    if (settings.ValueText.size() != ValueLength || !WithinRange(settings.WidthMm, MaxSizeMm) ||
+        !WithinRange(settings.HeightMm, MaxSizeMm) || !WithinRange(settings.ZoomPercent, MaxZoomPercent) ||
+        !WithinRange(settings.ImageDpi, MaxDpi) || options.OutputPath.empty())
         std::abort();
     for (char c : settings.ValueText)
         if (c < '0' || c > '9')

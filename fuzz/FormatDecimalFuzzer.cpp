@@ -1,6 +1,6 @@
 // Every float, through the formatter the dialog writes its fields with and
 // back through the parser that reads them.
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Any bytes as the text of an edit field or a command-line number.
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 
 #include <cmath>
 #include <cstddef>

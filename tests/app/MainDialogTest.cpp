@@ -1,4 +1,4 @@
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 #include "app/SaveAsCommand.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/GlyphCache.h"

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool Validate(std::vector<std::string> arguments, CliSettings* settings, std::string* error)
+bool Validate(std::vector<std::string> arguments, BarcodeSettings* settings, std::string* error)
 {
     CliOptions options;
     if (!ParseCliArguments(arguments, &options, error))
@@ -15,7 +15,7 @@ bool Validate(std::vector<std::string> arguments, CliSettings* settings, std::st
 
 TEST(CliOptions, DefaultsAreTheDialogsAndConvertLikeItsFields)
 {
-    CliSettings settings{};
+    BarcodeSettings settings{};
     std::string error;
     ASSERT_TRUE(Validate({"--output", "a.png"}, &settings, &error)) << error;
     EXPECT_EQ(settings.ValueText, "012345678901");
@@ -27,7 +27,7 @@ TEST(CliOptions, DefaultsAreTheDialogsAndConvertLikeItsFields)
 
 TEST(CliOptions, AcceptsBothSpellingsAndAValidThirteenthDigit)
 {
-    CliSettings settings{};
+    BarcodeSettings settings{};
     std::string error;
     ASSERT_TRUE(Validate({"--value=4006381333931", "--width", "40", "--zoom=250.5", "--dpi", "1200", "--height", ".5",
                           "--output=x.JPEG"},
@@ -74,7 +74,7 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"stray"}, "unknown argument"},
     };
     for (const auto& c : cases) {
-        CliSettings settings{};
+        BarcodeSettings settings{};
         std::string error;
         EXPECT_FALSE(Validate(c.Arguments, &settings, &error)) << c.Says;
         EXPECT_NE(error.find(c.Says), std::string::npos) << error;
@@ -117,7 +117,7 @@ TEST(CliOptions, MessagesShowControlBytesEscaped)
         {{"--output", "a\x7f.tif"}, "format of \"a\\x7f.tif\""},
     };
     for (const auto& c : cases) {
-        CliSettings settings{};
+        BarcodeSettings settings{};
         std::string error;
         EXPECT_FALSE(Validate(c.Arguments, &settings, &error));
         EXPECT_NE(error.find(c.Says), std::string::npos) << error;
@@ -127,7 +127,7 @@ TEST(CliOptions, MessagesShowControlBytesEscaped)
 
 TEST(CliOptions, RangeLimitsThemselvesAreAccepted)
 {
-    CliSettings settings{};
+    BarcodeSettings settings{};
     std::string error;
     EXPECT_TRUE(Validate({"--width", "1000", "--height", "0", "--zoom", "0", "--dpi", "3000", "--output", "a.tga"},
                          &settings, &error))

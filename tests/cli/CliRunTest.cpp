@@ -1,4 +1,4 @@
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/FontFace.h"
 #include "barcode/RenderBarcode.h"

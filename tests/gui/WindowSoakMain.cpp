@@ -12,7 +12,7 @@
 // a zoom arrow depends on time (its auto-repeat), so a replay may part from
 // the original run after a hold.
 
-#include "app/DecimalText.h"
+#include "settings/DecimalText.h"
 #include "app/DialogHost.h"
 #include "app/MainDialog.h"
 #include "app/QtMainDialog.h"

@@ -1,4 +1,4 @@
-#include "barcode/PaintPreview.h"
+#include "app/PaintPreview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,29 @@
+#pragma once
+#include "barcode/BarcodeImage.h"
+#include "barcode/RenderFailure.h"
+#include "settings/BarcodeSettings.h"
+
+#include <cstdint>
+
+// The image that leaves the program, by file or clipboard: the zoomed symbol
+// at the image resolution. Save, Copy and the command line all make it here,
+// so they give the same pixels for the same settings.
+
+// How the image is handed to the writers: the renderer's rows of three bytes
+// per pixel, each row padded to a multiple of four bytes; JPEG files at a
+// quality that keeps the bars' edges clean.
+inline constexpr std::int32_t OutputBytesPerPixel = 3;
+inline constexpr std::int32_t OutputRowAlignment = 4;
+inline constexpr std::int32_t OutputJpegQuality = 99;
+
+// Renders into *image (reused when its buffer fits); false when the settings
+// give no image, with *image left as RenderBarcode leaves it.
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image);
+
+// Why RenderOutputImage refused these settings.
+RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings);
+
+// Writes the rendered image to path in the format its extension names. On
+// failure errno tells why the system refused; a caller that cleared errno
+// finds it still 0 when the image does not fit the format.
+bool SaveOutputImage(const char* path, const BarcodeImage& image);
