@@ -61,7 +61,9 @@ void ScriptedHost::PaintIfAsked()
     const BarcodeImage& preview = Dialog.PreviewImage;
     Shown.Width = preview.Width;
     Shown.Height = preview.Height;
-    Shown.Pixels.clear();
+    // Freed before the copy, so that the host never holds more than one copy
+    // of the preview (the memory tests count it as one raster).
+    Shown.Pixels = std::vector<std::uint8_t>();
     if (preview.Pixels && preview.Width > 0 && preview.Height > 0)
         Shown.Pixels.assign(preview.Pixels, preview.Pixels + ImageStride(preview.Width) * preview.Height);
 }

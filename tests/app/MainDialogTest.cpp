@@ -392,7 +392,8 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
     constexpr std::int64_t MemoryBesideTheRaster = DefaultGlyphCacheBytes + (std::int64_t{32} << 20);
     BarcodeLayout largest{};
     ASSERT_TRUE(ComputeBarcodeLayout(LastWidth, 0, ScreenDpi, &largest));
-    const std::int64_t raster = ImageStride(largest.ImageWidth) * largest.ImageHeight;
+    // The preview, and the scripted host's copy of what its frame shows.
+    const std::int64_t raster = 2 * ImageStride(largest.ImageWidth) * largest.ImageHeight;
 
     const std::int64_t growth = MeasurePeakMemoryGrowth([&] {
         ScriptedHost host;
