@@ -5,9 +5,7 @@
 
 namespace {
 
-constexpr std::int32_t BytesPerPixel = 3;
 constexpr std::int32_t JpegQuality = 99;
-constexpr std::int32_t RowAlignment = 4;
 
 } // namespace
 
@@ -21,10 +19,7 @@ void RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings)
         std::string name;
         // No length limit on the name: the toolkit's dialog hands back any path.
         if (host.ChooseFileName(name, SaveFileFilter, "Save")) {
-            // The rendered image holds only grey levels, so the channel order
-            // flag makes no difference to the picture.
-            if (!SaveImageFile(name.c_str(), image.Width, image.Height, BytesPerPixel, image.Pixels,
-                               JpegQuality, RowAlignment, false))
+            if (!SaveImageFile(name.c_str(), MakeRasterView(image), ImageWriteOptions{JpegQuality}))
                 host.ShowErrorBox("Cannot write image file");
         }
     }

@@ -14,9 +14,7 @@ namespace {
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr std::int32_t SaveBytesPerPixel = 3;
 constexpr std::int32_t SaveQuality = 99;
-constexpr std::int32_t SaveRowAlignment = 4;
 
 std::string DescribeRenderFailure(RenderFailure failure)
 {
@@ -52,8 +50,7 @@ int Run(const CliSettings& settings, const std::string& outputPath)
         return ExitFailure;
     }
     errno = 0;
-    const bool saved = SaveImageFile(outputPath.c_str(), image.Width, image.Height, SaveBytesPerPixel, image.Pixels,
-                                     SaveQuality, SaveRowAlignment, false);
+    const bool saved = SaveImageFile(outputPath.c_str(), MakeRasterView(image), ImageWriteOptions{SaveQuality});
     const int error = errno;
     ReleaseBarcodeImage(&image);
     if (!saved) {
