@@ -1,6 +1,6 @@
 #include "app/ClipboardPublish.h"
 
-#include "barcode/ClipboardBlock.h"
+#include "imagefile/ClipboardBlock.h"
 
 #include <QBuffer>
 #include <QByteArray>

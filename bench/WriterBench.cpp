@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::int32_t SaveQuality = OutputJpegQuality;
-constexpr std::int32_t RowAlignment = OutputRowAlignment;
 
 // One save as the Save-as command makes it, file creation, flush to disk and
 // rename included, at the resolution and zoom of the arguments.
@@ -29,7 +28,7 @@ void WriteDefaultSymbol(benchmark::State& state, ImageWriter writer, const char*
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("lumistrand-bench-" + std::to_string(getpid()) + extension)).string();
     for (auto _ : state) {
-        if (!writer(path.c_str(), image.Width, image.Height, 3, image.Pixels, SaveQuality, RowAlignment, false)) {
+        if (!writer(path.c_str(), MakeRasterView(image), ImageWriteOptions{SaveQuality})) {
             state.SkipWithError("cannot write the file");
             break;
         }

@@ -1,4 +1,6 @@
 #pragma once
+#include "imagefile/RasterView.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -11,27 +13,21 @@
 std::string FormatCreationTime(const std::tm& utc);
 std::tm CurrentUtcTime();
 
-// The eight arguments shared by SaveImageFile and every writer:
-// file name, width, height, bytes per pixel (1 to 4), pixels (top row first),
-// JPEG quality, row alignment (a power of two; below 1 counts as 1), and
-// whether each pixel's bytes are blue, green, red rather than red, green, blue.
-using ImageWriter = bool (*)(const char* fileName, std::int32_t width, std::int32_t height,
-                             std::int32_t bytesPerPixel, const std::uint8_t* pixels,
-                             std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+// What a format may ask of the caller beyond the pixels; a format takes what
+// concerns it and ignores the rest.
+struct ImageWriteOptions {
+    std::int32_t JpegQuality;   // clamped to 1 to 100
+};
 
-// Bytes from one source row to the next.
-std::int64_t SourceStride(std::int32_t width, std::int32_t bytesPerPixel, std::int32_t rowAlignment);
+// Every writer, and SaveImageFile, refuses a view that IsWritableRaster
+// refuses or that the format cannot hold, and then creates no file.
+using ImageWriter = bool (*)(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
 
-bool WriteTgaFile(const char* fileName, std::int32_t width, std::int32_t height,
-                  std::int32_t bytesPerPixel, const std::uint8_t* pixels,
-                  std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+// Targa of 1 to 4 bytes a pixel, at most 65535 pixels each way.
+bool WriteTgaFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
 
-// PNG: colour type from the bytes per pixel (1 to 4); quality is ignored.
-bool WritePngFile(const char* fileName, std::int32_t width, std::int32_t height,
-                  std::int32_t bytesPerPixel, const std::uint8_t* pixels,
-                  std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+// PNG: colour type from the bytes per pixel (1 to 4).
+bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
 
-// Baseline JPEG/JFIF of 3-byte pixels; quality is clamped to 1 to 100.
-bool WriteJpegFile(const char* fileName, std::int32_t width, std::int32_t height,
-                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
-                   std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+// Baseline JPEG/JFIF of 3-byte pixels.
+bool WriteJpegFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);

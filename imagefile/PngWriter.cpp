@@ -17,8 +17,8 @@ constexpr std::size_t TextCount = 4;
 
 static_assert(static_cast<png_uint_32>(MaxPngSide) == PNG_UINT_31_MAX, "the format's own limit");
 
-// Colour type by bytes per pixel, 1 to 4.
-constexpr std::array<int, 4> ColourTypes = {
+// Colour type by bytes per pixel.
+constexpr std::array<int, MaxBytesPerPixel> ColourTypes = {
     PNG_COLOR_TYPE_GRAY,
     PNG_COLOR_TYPE_GRAY_ALPHA,
     PNG_COLOR_TYPE_RGB,
@@ -57,8 +57,7 @@ png_charp TextOf(const char* text)
 
 // Everything that libpng may leave through longjmp lives here, with no object
 // that has a destructor, so that the jump skips nothing but plain data.
-bool WritePngStream(std::FILE* stream, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                    const std::uint8_t* pixels, std::int32_t rowAlignment, bool bgr, const char* creationTime)
+bool WritePngStream(std::FILE* stream, const RasterView& view, const char* creationTime)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngAbandonWrite, PngIgnoreMessage);
     if (!png)
@@ -77,8 +76,8 @@ bool WritePngStream(std::FILE* stream, std::int32_t width, std::int32_t height, 
     // images that the format, and the readers, take.
     png_set_user_limits(png, static_cast<png_uint_32>(MaxPngSide), static_cast<png_uint_32>(MaxPngSide));
     png_set_write_fn(png, stream, PngWriteData, PngFlushData);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), BitDepth,
-                 ColourTypes[static_cast<std::size_t>(bytesPerPixel - 1)], PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(view.Width), static_cast<png_uint_32>(view.Height), BitDepth,
+                 ColourTypes[static_cast<std::size_t>(view.BytesPerPixel - 1)], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
 
     png_text texts[TextCount] = {};
@@ -92,15 +91,14 @@ bool WritePngStream(std::FILE* stream, std::int32_t width, std::int32_t height, 
     }
     png_set_text(png, info, texts, static_cast<int>(TextCount));
 
-    if (bgr)
+    if (view.Order == ChannelOrder::BlueGreenRed)
         png_set_bgr(png);
     png_set_packing(png);
     png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
 
-    const std::int64_t stride = SourceStride(width, bytesPerPixel, rowAlignment);
-    for (std::int32_t y = 0; y < height; ++y) {
-        png_bytep row = const_cast<png_bytep>(pixels + y * stride);
+    for (std::int32_t y = 0; y < view.Height; ++y) {
+        png_bytep row = const_cast<png_bytep>(view.Pixels + y * view.Stride);
         png_write_rows(png, &row, 1);
     }
     png_write_end(png, info);
@@ -110,16 +108,13 @@ bool WritePngStream(std::FILE* stream, std::int32_t width, std::int32_t height, 
 
 } // namespace
 
-bool WritePngFile(const char* fileName, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                  const std::uint8_t* pixels, std::int32_t /*quality*/, std::int32_t rowAlignment, bool bgr)
+bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& /*options*/)
 {
-    if (!fileName || !pixels || width <= 0 || height <= 0)
-        return false;
-    if (bytesPerPixel < 1 || bytesPerPixel > static_cast<std::int32_t>(ColourTypes.size()))
+    if (!fileName || !IsWritableRaster(view))
         return false;
 
     const std::string creationTime = FormatCreationTime(CurrentUtcTime());
     return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return WritePngStream(stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr, creationTime.c_str());
+        return WritePngStream(stream, view, creationTime.c_str());
     });
 }

@@ -60,14 +60,10 @@ bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t heig
     return entry && width <= entry->MaxSide && height <= entry->MaxSide;
 }
 
-bool SaveImageFile(const char* fileName, std::int32_t width, std::int32_t height,
-                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
-                   std::int32_t quality, std::int32_t rowAlignment, bool bgr)
+bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
 {
-    if (!fileName || !pixels)
-        return false;
     const ImageWriter writer = FindImageWriter(fileName);
     if (!writer)
         return false;
-    return writer(fileName, width, height, bytesPerPixel, pixels, quality, rowAlignment, bgr);
+    return writer(fileName, view, options);
 }

@@ -10,8 +10,6 @@ ImageWriter FindImageWriter(const char* fileName);
 bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t height);
 
 // Writes the image with the writer that the file name's extension selects.
-// False when the name or pixels are missing, no writer serves the extension
-// (no file is touched), or the writer fails.
-bool SaveImageFile(const char* fileName, std::int32_t width, std::int32_t height,
-                   std::int32_t bytesPerPixel, const std::uint8_t* pixels,
-                   std::int32_t quality, std::int32_t rowAlignment, bool bgr);
+// False when the name is missing, no writer serves the extension (no file is
+// touched), or the writer refuses the view or fails.
+bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);

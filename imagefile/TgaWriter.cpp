@@ -1,5 +1,6 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
+#include "imagefile/LittleEndian.h"
 #include "imagefile/OutputFile.h"
 
 #include <array>
@@ -12,6 +13,7 @@ namespace {
 constexpr std::size_t HeaderSize = 18;
 constexpr std::size_t ExtensionSize = 495;
 constexpr std::size_t FooterSize = 26;
+constexpr std::uint64_t MaxExtensionOffset = 0xFFFFFFFF;   // the footer's 32-bit field
 constexpr std::size_t AuthorNameLength = 40;
 constexpr std::size_t AuthorCommentsLength = 323;
 constexpr std::size_t SoftwareIdLength = 40;
@@ -23,18 +25,6 @@ constexpr std::uint8_t UncompressedTrueColour = 2;
 constexpr std::uint8_t UncompressedGrey = 3;
 constexpr std::uint8_t AlphaBits = 8;
 constexpr std::uint8_t PremultipliedAlpha = 4;   // the extension area's attributes type
-
-void Put16(std::uint8_t* at, unsigned value)
-{
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-void Put32(std::uint8_t* at, unsigned long value)
-{
-    Put16(at, static_cast<unsigned>(value & 0xFFFF));
-    Put16(at + 2, static_cast<unsigned>((value >> 16) & 0xFFFF));
-}
 
 // Copies at most length characters and leaves the rest of the field zero.
 void PutText(std::uint8_t* at, const char* text, std::size_t length)
@@ -60,8 +50,8 @@ std::array<std::uint8_t, HeaderSize> MakeHeader(std::int32_t width, std::int32_t
     // A reader takes 16-bit true colour for 5-5-5 colour with an attribute
     // bit, so grey must say that it is grey.
     header[2] = IsGrey(bytesPerPixel) ? UncompressedGrey : UncompressedTrueColour;
-    Put16(&header[12], static_cast<unsigned>(width));
-    Put16(&header[14], static_cast<unsigned>(height));
+    PutLittleEndian16(&header[12], static_cast<unsigned>(width));
+    PutLittleEndian16(&header[14], static_cast<unsigned>(height));
     header[16] = static_cast<std::uint8_t>(8 * bytesPerPixel);
     header[17] = HasAlpha(bytesPerPixel) ? AlphaBits : 0; // origin lower left
     return header;
@@ -70,28 +60,28 @@ std::array<std::uint8_t, HeaderSize> MakeHeader(std::int32_t width, std::int32_t
 std::array<std::uint8_t, ExtensionSize> MakeExtensionArea(const std::tm& utc, std::int32_t bytesPerPixel)
 {
     std::array<std::uint8_t, ExtensionSize> area{};
-    Put16(&area[0], ExtensionSize);
+    PutLittleEndian16(&area[0], ExtensionSize);
     PutText(&area[2], AuthorName, AuthorNameLength);
     PutText(&area[43], CopyrightNotice, AuthorCommentsLength);
-    Put16(&area[367], static_cast<unsigned>(utc.tm_mon + 1));
-    Put16(&area[369], static_cast<unsigned>(utc.tm_mday));
-    Put16(&area[371], static_cast<unsigned>(utc.tm_year + 1900));
-    Put16(&area[373], static_cast<unsigned>(utc.tm_hour));
-    Put16(&area[375], static_cast<unsigned>(utc.tm_min));
-    Put16(&area[377], static_cast<unsigned>(utc.tm_sec));
+    PutLittleEndian16(&area[367], static_cast<unsigned>(utc.tm_mon + 1));
+    PutLittleEndian16(&area[369], static_cast<unsigned>(utc.tm_mday));
+    PutLittleEndian16(&area[371], static_cast<unsigned>(utc.tm_year + 1900));
+    PutLittleEndian16(&area[373], static_cast<unsigned>(utc.tm_hour));
+    PutLittleEndian16(&area[375], static_cast<unsigned>(utc.tm_min));
+    PutLittleEndian16(&area[377], static_cast<unsigned>(utc.tm_sec));
     PutText(&area[426], ProductName, SoftwareIdLength);
-    Put16(&area[467], SoftwareVersion);
+    PutLittleEndian16(&area[467], SoftwareVersion);
     area[469] = ' ';
-    Put16(&area[478], 1); // gamma 1.0
-    Put16(&area[480], 1);
+    PutLittleEndian16(&area[478], 1); // gamma 1.0
+    PutLittleEndian16(&area[480], 1);
     area[494] = HasAlpha(bytesPerPixel) ? PremultipliedAlpha : 0;
     return area;
 }
 
-std::array<std::uint8_t, FooterSize> MakeFooter(unsigned long extensionOffset)
+std::array<std::uint8_t, FooterSize> MakeFooter(std::uint32_t extensionOffset)
 {
     std::array<std::uint8_t, FooterSize> footer{};
-    Put32(&footer[0], extensionOffset);
+    PutLittleEndian32(&footer[0], extensionOffset);
     std::memcpy(&footer[8], Signature, sizeof Signature); // includes the final 0
     return footer;
 }
@@ -101,14 +91,19 @@ bool WriteBlock(std::FILE* stream, const void* data, std::size_t size)
     return size == 0 || std::fwrite(data, size, 1, stream) == 1;
 }
 
+std::uint64_t ImageDataSize(const RasterView& view)
+{
+    return static_cast<std::uint64_t>(view.Width) * static_cast<std::uint64_t>(view.Height) *
+        static_cast<std::uint64_t>(view.BytesPerPixel);
+}
+
 // Rows bottom first, without the source's padding; reordered to blue, green,
 // red when the source is red first.
-bool WriteImageData(std::FILE* stream, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                    const std::uint8_t* pixels, std::int32_t rowAlignment, bool bgr)
+bool WriteImageData(std::FILE* stream, const RasterView& view)
 {
-    const auto rowSize = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
-    const std::int64_t stride = SourceStride(width, bytesPerPixel, rowAlignment);
-    const bool reorder = !bgr && bytesPerPixel >= 3;
+    const auto rowSize = static_cast<std::size_t>(view.Width) * static_cast<std::size_t>(view.BytesPerPixel);
+    const auto pixelSize = static_cast<std::size_t>(view.BytesPerPixel);
+    const bool reorder = view.Order == ChannelOrder::RedGreenBlue && view.BytesPerPixel >= 3;
     std::unique_ptr<std::uint8_t[]> buffer;
     if (reorder) {
         buffer.reset(new (std::nothrow) std::uint8_t[rowSize]);
@@ -116,14 +111,14 @@ bool WriteImageData(std::FILE* stream, std::int32_t width, std::int32_t height, 
             return false;
     }
 
-    for (std::int32_t i = 0; i < height; ++i) {
-        const std::uint8_t* source = pixels + std::int64_t{height - 1 - i} * stride;
+    for (std::int32_t i = 0; i < view.Height; ++i) {
+        const std::uint8_t* source = view.Pixels + std::int64_t{view.Height - 1 - i} * view.Stride;
         if (reorder) {
-            for (std::size_t p = 0; p < rowSize; p += static_cast<std::size_t>(bytesPerPixel)) {
+            for (std::size_t p = 0; p < rowSize; p += pixelSize) {
                 buffer[p] = source[p + 2];
                 buffer[p + 1] = source[p + 1];
                 buffer[p + 2] = source[p];
-                if (bytesPerPixel >= 4)
+                if (view.BytesPerPixel >= 4)
                     buffer[p + 3] = source[p + 3];
             }
             source = buffer.get();
@@ -134,38 +129,34 @@ bool WriteImageData(std::FILE* stream, std::int32_t width, std::int32_t height, 
     return true;
 }
 
-bool WriteTgaStream(std::FILE* stream, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                    const std::uint8_t* pixels, std::int32_t rowAlignment, bool bgr)
+bool WriteTgaStream(std::FILE* stream, const RasterView& view)
 {
-    const auto header = MakeHeader(width, height, bytesPerPixel);
-    if (!WriteBlock(stream, header.data(), header.size()) ||
-        !WriteImageData(stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr))
+    const auto header = MakeHeader(view.Width, view.Height, view.BytesPerPixel);
+    if (!WriteBlock(stream, header.data(), header.size()) || !WriteImageData(stream, view))
         return false;
 
-    const auto area = MakeExtensionArea(CurrentUtcTime(), bytesPerPixel);
+    const auto area = MakeExtensionArea(CurrentUtcTime(), view.BytesPerPixel);
     // The footer records where the extension area starts, counted from the
     // image's first byte, which is what was written so far: the stream's
     // position is no help, as a pipe has none and standard output appended
     // to a log starts after what the log already holds.
-    const unsigned long offset = HeaderSize +
-        static_cast<unsigned long>(width) * static_cast<unsigned long>(height) * static_cast<unsigned long>(bytesPerPixel);
+    const auto offset = static_cast<std::uint32_t>(HeaderSize + ImageDataSize(view));
     const auto footer = MakeFooter(offset);
     return WriteBlock(stream, area.data(), area.size()) && WriteBlock(stream, footer.data(), footer.size());
 }
 
 } // namespace
 
-bool WriteTgaFile(const char* fileName, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                  const std::uint8_t* pixels, std::int32_t /*quality*/, std::int32_t rowAlignment, bool bgr)
+bool WriteTgaFile(const char* fileName, const RasterView& view, const ImageWriteOptions& /*options*/)
 {
-    if (!fileName || !pixels || width <= 0 || height <= 0)
+    if (!fileName || !IsWritableRaster(view))
         return false;
     // The header cannot describe a larger image, and the file must not claim
-    // other dimensions than the data it holds.
-    if (width > MaxTgaSide || height > MaxTgaSide || bytesPerPixel < 1 || bytesPerPixel > 4)
+    // other dimensions than the data it holds; nor can the footer point past
+    // image data beyond its 32-bit reach.
+    if (view.Width > MaxTgaSide || view.Height > MaxTgaSide ||
+        HeaderSize + ImageDataSize(view) > MaxExtensionOffset)
         return false;
 
-    return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return WriteTgaStream(stream, width, height, bytesPerPixel, pixels, rowAlignment, bgr);
-    });
+    return WriteOutputFile(fileName, [&](std::FILE* stream) { return WriteTgaStream(stream, view); });
 }

@@ -17,8 +17,5 @@ RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSe
 
 bool SaveOutputImage(const char* path, const BarcodeImage& image)
 {
-    // The rendered image holds only grey levels, so the channel order flag
-    // makes no difference to the picture.
-    return SaveImageFile(path, image.Width, image.Height, OutputBytesPerPixel, image.Pixels, OutputJpegQuality,
-                         OutputRowAlignment, false);
+    return SaveImageFile(path, MakeRasterView(image), ImageWriteOptions{OutputJpegQuality});
 }

@@ -9,11 +9,7 @@
 // at the image resolution. Save, Copy and the command line all make it here,
 // so they give the same pixels for the same settings.
 
-// How the image is handed to the writers: the renderer's rows of three bytes
-// per pixel, each row padded to a multiple of four bytes; JPEG files at a
-// quality that keeps the bars' edges clean.
-inline constexpr std::int32_t OutputBytesPerPixel = 3;
-inline constexpr std::int32_t OutputRowAlignment = 4;
+// JPEG files at a quality that keeps the bars' edges clean.
 inline constexpr std::int32_t OutputJpegQuality = 99;
 
 // Renders into *image (reused when its buffer fits); false when the settings

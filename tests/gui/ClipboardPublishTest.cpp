@@ -1,6 +1,6 @@
 #include "app/ClipboardPublish.h"
 
-#include "barcode/ClipboardBlock.h"
+#include "imagefile/ClipboardBlock.h"
 #include "barcode/RenderBarcode.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "imagefile/AppendString.h"
 #include "imagefile/ImageWriter.h"
 #include "tests/imagefile/ImageFileReading.h"
 #include "tests/support/TestSupport.h"
@@ -7,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -19,10 +19,12 @@ constexpr std::uint8_t Com = 0xFE;
 constexpr std::uint8_t Dqt = 0xDB;
 constexpr std::uint8_t Sof0 = 0xC0;
 
-bool WriteRaster(const std::string& path, const TestRaster& raster, std::int32_t quality, bool bgr)
+constexpr ChannelOrder Rgb = ChannelOrder::RedGreenBlue;
+constexpr ChannelOrder Bgr = ChannelOrder::BlueGreenRed;
+
+bool WriteRaster(const std::string& path, const TestRaster& raster, std::int32_t quality, ChannelOrder order)
 {
-    return WriteJpegFile(path.c_str(), raster.Width, raster.Height, raster.BytesPerPixel, raster.Bytes.data(), quality,
-                         raster.Alignment, bgr);
+    return WriteJpegFile(path.c_str(), ViewOfRaster(raster, order), ImageWriteOptions{quality});
 }
 
 // What libjpeg itself makes of the raster with the given settings; the test
@@ -60,7 +62,7 @@ TEST(JpegWriter, WritesTheCommentRightAfterTheJfifSegment)
 {
     TemporaryFolder folder;
     const auto path = folder.File("comment.jpg");
-    ASSERT_TRUE(WriteRaster(path, MakeTestRaster(40, 30, 3, 4), 99, false));
+    ASSERT_TRUE(WriteRaster(path, MakeTestRaster(40, 30, 3, 4), 99, Rgb));
 
     const auto segments = ReadJpegHeaderSegments(ReadFileBytes(path));
     ASSERT_GE(segments.size(), 4u);
@@ -101,7 +103,7 @@ TEST_P(JpegQuality, MatchesLibjpegAtTheClampedQuality)
     TemporaryFolder folder;
     const auto path = folder.File("quality.jpg");
     const TestRaster raster = MakeTestRaster(PaddedWidth, 37, 3, 4);
-    ASSERT_TRUE(WriteRaster(path, raster, c.Given, false));
+    ASSERT_TRUE(WriteRaster(path, raster, c.Given, Rgb));
 
     const auto bytes = ReadFileBytes(path);
     const auto expected = EncodeWithLibjpeg(raster, c.Used, JDCT_FLOAT);
@@ -123,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(Clamping, JpegQuality, ::testing::Values(
     QualityCase{99, 99}, QualityCase{50, 50}, QualityCase{1, 1}, QualityCase{0, 1}, QualityCase{-20, 1},
     QualityCase{100, 100}, QualityCase{150, 100}));
 
+// The renderer's rows are blue first; they must make the very file that the
+// same picture red first makes.
+TEST(JpegWriter, BlueFirstRowsGiveTheFileOfTheSamePictureRedFirst)
+{
+    TemporaryFolder folder;
+    const TestRaster redFirst = MakeTestRaster(PaddedWidth, 37, 3, 4);
+    TestRaster blueFirst = redFirst;
+    for (std::int32_t y = 0; y < blueFirst.Height; ++y)
+        for (std::int32_t x = 0; x < blueFirst.Width; ++x) {
+            auto* pixel = &blueFirst.Bytes[static_cast<std::size_t>(y * blueFirst.Stride + x * 3)];
+            std::swap(pixel[0], pixel[2]);
+        }
+    ASSERT_TRUE(WriteRaster(folder.File("rgb.jpg"), redFirst, 99, Rgb));
+    ASSERT_TRUE(WriteRaster(folder.File("bgr.jpg"), blueFirst, 99, Bgr));
+    EXPECT_EQ(JpegBytesFromFirstTable(ReadFileBytes(folder.File("bgr.jpg"))),
+              JpegBytesFromFirstTable(ReadFileBytes(folder.File("rgb.jpg"))));
+}
+
 TEST(JpegWriter, UsesTheFloatingPointTransform)
 {
     // The settings test above would pass for any transform that happens to
@@ -134,7 +154,7 @@ TEST(JpegWriter, UsesTheFloatingPointTransform)
 
 struct RowCase {
     std::int32_t Alignment;
-    bool Bgr;
+    ChannelOrder Order;
 };
 
 class JpegRows : public ::testing::TestWithParam<RowCase> {};
@@ -142,7 +162,7 @@ class JpegRows : public ::testing::TestWithParam<RowCase> {};
 // Blocks of one colour each, aligned to the 16-pixel units of the
 // subsampled chroma, come back nearly exactly; a row read from the wrong
 // place or samples in the wrong order would change the colours far more.
-TEST_P(JpegRows, ReadsEachRowFromItsStrideInTheFlagsOrder)
+TEST_P(JpegRows, ReadsEachRowFromItsStrideInTheViewsOrder)
 {
     const RowCase c = GetParam();
     constexpr std::int32_t Block = 16;
@@ -155,11 +175,11 @@ TEST_P(JpegRows, ReadsEachRowFromItsStrideInTheFlagsOrder)
     for (std::int32_t y = 0; y < raster.Height; ++y)
         for (std::int32_t x = 0; x < raster.Width; ++x)
             for (std::int32_t s = 0; s < 3; ++s)
-                raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * 3 + (c.Bgr ? 2 - s : s))] = colour(x, y, s);
+                raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * 3 + (c.Order == Bgr ? 2 - s : s))] = colour(x, y, s);
 
     TemporaryFolder folder;
     const auto path = folder.File("rows.jpg");
-    ASSERT_TRUE(WriteRaster(path, raster, 100, c.Bgr));
+    ASSERT_TRUE(WriteRaster(path, raster, 100, c.Order));
     const DecodedImage image = DecodeJpegFile(path);
     ASSERT_TRUE(image.Ok);
     ASSERT_EQ(image.Width, raster.Width);
@@ -173,74 +193,16 @@ TEST_P(JpegRows, ReadsEachRowFromItsStrideInTheFlagsOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, JpegRows, ::testing::Values(
-    RowCase{4, false}, RowCase{4, true}, RowCase{1, false}, RowCase{8, true}));
+    RowCase{4, Rgb}, RowCase{4, Bgr}, RowCase{1, Rgb}, RowCase{8, Bgr}));
 
 TEST(JpegWriter, ReplacesAnExistingFile)
 {
     TemporaryFolder folder;
     const auto path = folder.File("old.jpeg");
     WriteFileBytes(path, std::vector<std::uint8_t>(100000, 'x'));
-    ASSERT_TRUE(WriteRaster(path, MakeTestRaster(30, 10, 3, 4), 99, false));
+    ASSERT_TRUE(WriteRaster(path, MakeTestRaster(30, 10, 3, 4), 99, Rgb));
     EXPECT_TRUE(DecodeJpegFile(path).Ok);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.jpeg"});
-}
-
-struct RefusedCase {
-    const char* Name;
-    bool NoFileName;
-    bool NoPixels;
-    std::int32_t Width;
-    std::int32_t Height;
-    std::int32_t BytesPerPixel;
-};
-
-// Nothing is left for arguments that describe no image, pixels that are not
-// red-green-blue, or an image larger than libjpeg can describe.
-TEST(JpegWriter, RefusesUnusableArgumentsWithoutLeavingAFile)
-{
-    const RefusedCase cases[] = {
-        {"no name", true, false, 4, 4, 3},   {"no pixels", false, true, 4, 4, 3},
-        {"width 0", false, false, 0, 4, 3},  {"height -1", false, false, 4, -1, 3},
-        {"1 byte", false, false, 4, 4, 1},   {"4 bytes", false, false, 4, 4, 4},
-        {"too wide", false, false, 70000, 1, 3}, {"just too wide", false, false, 65501, 1, 3},
-        {"just too high", false, false, 1, 65501, 3},
-    };
-    const std::vector<std::uint8_t> pixels(70004 * 4, 0x80);
-    for (const auto& c : cases) {
-        TemporaryFolder folder;
-        const auto path = folder.File("refused.jpg");
-        EXPECT_FALSE(WriteJpegFile(c.NoFileName ? nullptr : path.c_str(), c.Width, c.Height, c.BytesPerPixel,
-                                   c.NoPixels ? nullptr : pixels.data(), 99, 4, false))
-            << c.Name;
-        EXPECT_TRUE(folder.Names().empty()) << c.Name;
-    }
-    // 65500 is still within the limit.
-    TemporaryFolder folder;
-    EXPECT_TRUE(WriteJpegFile(folder.File("widest.jpg").c_str(), 65500, 1, 3, pixels.data(), 99, 4, false));
-}
-
-TEST(AppendString, BuildsTextFromFragmentsAndSkipsWhatItCannotAppend)
-{
-    char* text = nullptr;
-    std::ptrdiff_t length = 0;
-    length += AppendString(&text, length, "Author: ");
-    length += AppendString(&text, length, "");
-    length += AppendString(&text, length, nullptr);
-    length += AppendString(&text, length, "Ann");
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(length, 11);
-    EXPECT_STREQ(text, "Author: Ann");
-
-    // A negative length means "append at the end of the current text".
-    EXPECT_EQ(AppendString(&text, -1, ", x"), 3);
-    EXPECT_STREQ(text, "Author: Ann, x");
-    EXPECT_EQ(AppendString(nullptr, 0, "y"), 0);
-    std::free(text);
-
-    char* fresh = nullptr;
-    EXPECT_EQ(AppendString(&fresh, -1, "abc"), 3);
-    EXPECT_STREQ(fresh, "abc");
-    std::free(fresh);
 }
 
 } // namespace

@@ -36,14 +36,17 @@ TEST(SaveImageFile, UnknownExtensionsTouchNothing)
 {
     TemporaryFolder folder;
     const std::vector<std::uint8_t> pixels(12, 0);
+    const RasterView view{pixels.data(), 1, 1, 3, 4, ChannelOrder::RedGreenBlue};
     for (const char* name : {"a.jpe", "a.tif", "a.png.bak", "a.", "noextension", "my.files/code", "a.tga ", "a.tgax"}) {
         const std::string path = folder.File(name);
         EXPECT_EQ(FindImageWriter(path.c_str()), nullptr) << name;
-        EXPECT_FALSE(SaveImageFile(path.c_str(), 1, 1, 3, pixels.data(), 99, 4, false)) << name;
+        EXPECT_FALSE(SaveImageFile(path.c_str(), view, ImageWriteOptions{99})) << name;
     }
     EXPECT_TRUE(folder.Names().empty());
-    EXPECT_FALSE(SaveImageFile(nullptr, 1, 1, 3, pixels.data(), 99, 4, false));
-    EXPECT_FALSE(SaveImageFile(folder.File("a.tga").c_str(), 1, 1, 3, nullptr, 99, 4, false));
+    EXPECT_FALSE(SaveImageFile(nullptr, view, ImageWriteOptions{99}));
+    EXPECT_FALSE(SaveImageFile(folder.File("a.tga").c_str(), RasterView{nullptr, 1, 1, 3, 4, view.Order},
+                               ImageWriteOptions{99}));
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST(SaveImageFile, PassesTheArgumentsThroughToTheWriter)
@@ -51,10 +54,32 @@ TEST(SaveImageFile, PassesTheArgumentsThroughToTheWriter)
     TemporaryFolder folder;
     const std::vector<std::uint8_t> pixels = {10, 20, 30, 0};
     const std::string path = folder.File("a.TGA");
-    ASSERT_TRUE(SaveImageFile(path.c_str(), 1, 1, 3, pixels.data(), 99, 4, true));
+    ASSERT_TRUE(SaveImageFile(path.c_str(), RasterView{pixels.data(), 1, 1, 3, 4, ChannelOrder::BlueGreenRed},
+                              ImageWriteOptions{99}));
     const auto bytes = ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 542u);
-    EXPECT_EQ(bytes[18], 10);   // the BGR flag reached the writer
+    EXPECT_EQ(bytes[18], 10);   // the channel order reached the writer
+
+    // So did the quality: at the lowest, the sharp pattern takes far fewer bytes.
+    const TestRaster pattern = MakeTestRaster(64, 64, 3, 4);
+    ASSERT_TRUE(SaveImageFile(folder.File("low.jpg").c_str(), ViewOfRaster(pattern), ImageWriteOptions{1}));
+    ASSERT_TRUE(SaveImageFile(folder.File("high.jpg").c_str(), ViewOfRaster(pattern), ImageWriteOptions{100}));
+    EXPECT_LT(ReadFileBytes(folder.File("low.jpg")).size() * 2, ReadFileBytes(folder.File("high.jpg")).size());
+}
+
+// The renderer's image is blue first, with rows padded to whole words.
+TEST(RasterView, OfABarcodeImage)
+{
+    std::uint8_t byte = 0;
+    const RasterView view = MakeRasterView(BarcodeImage{&byte, nullptr, nullptr, 5, 2});
+    EXPECT_EQ(view.Pixels, &byte);
+    EXPECT_EQ(view.Width, 5);
+    EXPECT_EQ(view.Height, 2);
+    EXPECT_EQ(view.BytesPerPixel, 3);
+    EXPECT_EQ(view.Stride, 16);
+    EXPECT_EQ(view.Order, ChannelOrder::BlueGreenRed);
+    EXPECT_TRUE(IsWritableRaster(view));
+    EXPECT_FALSE(IsWritableRaster(MakeRasterView(BarcodeImage{})));
 }
 
 TEST(Metadata, SoftwareTextAndCreationTime)

@@ -30,11 +30,20 @@ struct TgaFile {
     std::size_t Extension() const { return 18 + DataSize; }
 };
 
-TgaFile WriteRaster(const TemporaryFolder& folder, const TestRaster& raster, bool bgr)
+constexpr ChannelOrder Rgb = ChannelOrder::RedGreenBlue;
+constexpr ChannelOrder Bgr = ChannelOrder::BlueGreenRed;
+constexpr ImageWriteOptions Options{99};
+
+// A one-pixel view over bytes the caller owns.
+RasterView ViewOfPixel(const std::vector<std::uint8_t>& pixel, std::int32_t bytesPerPixel, ChannelOrder order)
+{
+    return {pixel.data(), 1, 1, bytesPerPixel, static_cast<std::int64_t>(pixel.size()), order};
+}
+
+TgaFile WriteRaster(const TemporaryFolder& folder, const TestRaster& raster, ChannelOrder order)
 {
     const std::string path = folder.File("image.tga");
-    EXPECT_TRUE(WriteTgaFile(path.c_str(), raster.Width, raster.Height, raster.BytesPerPixel, raster.Bytes.data(), 99,
-                             raster.Alignment, bgr));
+    EXPECT_TRUE(WriteTgaFile(path.c_str(), ViewOfRaster(raster, order), Options));
     return {ReadFileBytes(path), static_cast<std::size_t>(raster.Width * raster.Height * raster.BytesPerPixel)};
 }
 
@@ -44,7 +53,7 @@ TEST(WriteTgaFile, OnePixelFileLayout)
     const std::vector<std::uint8_t> pixel = {10, 20, 30, 0};
     const std::string path = folder.File("one.tga");
     const std::time_t before = std::time(nullptr);
-    ASSERT_TRUE(WriteTgaFile(path.c_str(), 1, 1, 3, pixel.data(), 99, 4, false));
+    ASSERT_TRUE(WriteTgaFile(path.c_str(), ViewOfPixel(pixel, 3, Rgb), Options));
     const std::time_t after = std::time(nullptr);
     const auto b = ReadFileBytes(path);
     ASSERT_EQ(b.size(), 542u);
@@ -100,7 +109,7 @@ TEST(WriteTgaFile, RowsBottomUpWithoutPadding)
     TemporaryFolder folder;
     const TestRaster raster = MakeTestRaster(370, 3, 3, 4);   // source rows of 1112 bytes
     ASSERT_EQ(raster.Stride, 1112);
-    const TgaFile file = WriteRaster(folder, raster, true);
+    const TgaFile file = WriteRaster(folder, raster, Bgr);
     ASSERT_EQ(file.Bytes.size(), 539u + 370u * 3u * 3u);
     for (int i = 0; i < 3; ++i) {
         const auto* source = &raster.Bytes[static_cast<std::size_t>((2 - i) * raster.Stride)];
@@ -111,7 +120,7 @@ TEST(WriteTgaFile, RowsBottomUpWithoutPadding)
 
 struct DepthCase {
     std::int32_t BytesPerPixel;
-    bool Bgr;
+    ChannelOrder Order;
     std::uint8_t ImageType;   // 2 true colour, 3 grey
     std::uint8_t Depth;
     std::uint8_t Descriptor;
@@ -122,18 +131,20 @@ struct DepthCase {
 TEST(WriteTgaFile, DepthsAndByteOrder)
 {
     const DepthCase cases[] = {
-        {1, false, 3, 8, 0, 0, {0}},
-        {2, false, 3, 16, 8, 4, {0, 50}},
-        {3, false, 2, 24, 0, 0, {100, 50, 0}},
-        {3, true, 2, 24, 0, 0, {0, 50, 100}},
-        {4, false, 2, 32, 8, 4, {100, 50, 0, 150}},
-        {4, true, 2, 32, 8, 4, {0, 50, 100, 150}},
+        {1, Rgb, 3, 8, 0, 0, {0}},
+        {1, Bgr, 3, 8, 0, 0, {0}},
+        {2, Rgb, 3, 16, 8, 4, {0, 50}},
+        {2, Bgr, 3, 16, 8, 4, {0, 50}},
+        {3, Rgb, 2, 24, 0, 0, {100, 50, 0}},
+        {3, Bgr, 2, 24, 0, 0, {0, 50, 100}},
+        {4, Rgb, 2, 32, 8, 4, {100, 50, 0, 150}},
+        {4, Bgr, 2, 32, 8, 4, {0, 50, 100, 150}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.BytesPerPixel * 10 + c.Bgr);
+        SCOPED_TRACE(testing::Message() << c.BytesPerPixel << " bytes, " << (c.Order == Bgr ? "BGR" : "RGB"));
         TemporaryFolder folder;
         const TestRaster raster = MakeTestRaster(2, 1, c.BytesPerPixel, 1);
-        const TgaFile file = WriteRaster(folder, raster, c.Bgr);
+        const TgaFile file = WriteRaster(folder, raster, c.Order);
         EXPECT_EQ(file.Bytes[2], c.ImageType);
         EXPECT_EQ(file.Bytes[16], c.Depth);
         EXPECT_EQ(file.Bytes[17], c.Descriptor);
@@ -176,7 +187,7 @@ TEST(WriteTgaFile, OtherReadersSeeThePixelsAsWritten)
         const std::string path = folder.File("pixel.tga");
         std::vector<std::uint8_t> row = c.Pixel;
         row.resize(4, 0);
-        ASSERT_TRUE(WriteTgaFile(path.c_str(), 1, 1, c.BytesPerPixel, row.data(), 99, 4, false));
+        ASSERT_TRUE(WriteTgaFile(path.c_str(), ViewOfPixel(row, c.BytesPerPixel, Rgb), Options));
 
         const std::string converted = folder.File("pixel.png");
         std::string output;
@@ -196,50 +207,29 @@ TEST(WriteTgaFile, OtherReadersSeeThePixelsAsWritten)
     }
 }
 
-TEST(WriteTgaFile, AlignmentBelowOneMeansUnpaddedRows)
+// Rows are read at the view's stride, whatever padding it leaves: none, a
+// row's worth of pixels plus a few bytes, or more than a row.
+TEST(WriteTgaFile, ReadsRowsAtTheViewsStride)
 {
     TemporaryFolder folder;
-    for (std::int32_t alignment : {0, -8, 1}) {
-        const TestRaster raster = MakeTestRaster(5, 2, 3, alignment);
-        ASSERT_EQ(raster.Stride, 15);
-        const TgaFile file = WriteRaster(folder, raster, true);
-        EXPECT_TRUE(std::equal(raster.Bytes.begin() + 15, raster.Bytes.begin() + 30, file.Bytes.begin() + 18));
+    for (const std::int64_t stride : {15, 17, 23, 40}) {
+        SCOPED_TRACE(stride);
+        const TestRaster raster = MakeStridedTestRaster(5, 2, 3, stride);
+        const TgaFile file = WriteRaster(folder, raster, Bgr);
+        ASSERT_EQ(file.Bytes.size(), 539u + 30u);
+        const auto bottom = raster.Bytes.begin() + stride;
+        EXPECT_TRUE(std::equal(bottom, bottom + 15, file.Bytes.begin() + 18)) << "bottom row first";
+        EXPECT_TRUE(std::equal(raster.Bytes.begin(), raster.Bytes.begin() + 15, file.Bytes.begin() + 33));
     }
-}
-
-TEST(WriteTgaFile, RefusesWhatItCannotWriteAndCreatesNothing)
-{
-    TemporaryFolder folder;
-    const std::vector<std::uint8_t> pixels(3 * 70000, 0);
-    const std::string path = folder.File("refused.tga");
-    struct Case {
-        const char* Name;
-        std::int32_t Width;
-        std::int32_t Height;
-        const std::uint8_t* Pixels;
-    };
-    const Case cases[] = {
-        {"zero width", 0, 1, pixels.data()},
-        {"negative height", 1, -1, pixels.data()},
-        {"no pixels", 1, 1, nullptr},
-        {"wider than the header holds", 65536, 1, pixels.data()},
-        {"taller than the header holds", 1, 65536, pixels.data()},
-    };
-    for (const auto& c : cases) {
-        EXPECT_FALSE(WriteTgaFile(path.c_str(), c.Width, c.Height, 3, c.Pixels, 99, 1, false)) << c.Name;
-        EXPECT_TRUE(folder.Names().empty()) << c.Name;
-    }
-    EXPECT_FALSE(WriteTgaFile(nullptr, 1, 1, 3, pixels.data(), 99, 1, false));
-    // 65535 is still representable.
-    EXPECT_TRUE(WriteTgaFile(path.c_str(), 65535, 1, 3, pixels.data(), 99, 1, false));
 }
 
 TEST(WriteTgaFile, FailedWritesAreReported)
 {
     const std::vector<std::uint8_t> pixels(3 * 16 * 16, 0x80);
-    EXPECT_FALSE(WriteTgaFile("/dev/full", 16, 16, 3, pixels.data(), 99, 4, false));
+    const RasterView view{pixels.data(), 16, 16, 3, 48, Rgb};
+    EXPECT_FALSE(WriteTgaFile("/dev/full", view, Options));
     TemporaryFolder folder;
-    EXPECT_FALSE(WriteTgaFile(folder.File("missing/x.tga").c_str(), 16, 16, 3, pixels.data(), 99, 4, false));
+    EXPECT_FALSE(WriteTgaFile(folder.File("missing/x.tga").c_str(), view, Options));
     EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -249,7 +239,7 @@ TEST(WriteTgaFile, ReplacesAnExistingFile)
     const std::string path = folder.File("old.tga");
     WriteFileBytes(path, std::vector<std::uint8_t>(5000, 0x55));
     const std::vector<std::uint8_t> pixels = {1, 2, 3, 0};
-    ASSERT_TRUE(WriteTgaFile(path.c_str(), 1, 1, 3, pixels.data(), 99, 4, false));
+    ASSERT_TRUE(WriteTgaFile(path.c_str(), ViewOfPixel(pixels, 3, Rgb), Options));
     EXPECT_EQ(ReadFileBytes(path).size(), 542u);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.tga"});
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,11 +41,46 @@ TestRaster MakeNoiseRaster(std::int32_t width, std::int32_t height, unsigned see
 
 bool WriteRaster(ImageWriter writer, const std::string& path, const TestRaster& raster)
 {
-    return writer(path.c_str(), raster.Width, raster.Height, raster.BytesPerPixel, raster.Bytes.data(), 99,
-                  raster.Alignment, false);
+    return writer(path.c_str(), ViewOfRaster(raster), ImageWriteOptions{99});
 }
 
 class WriterFault : public ::testing::TestWithParam<WriterCase> {};
+
+struct UnwritableCase {
+    const char* Name;
+    bool NoFileName;
+    bool NoPixels;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t BytesPerPixel;
+    std::int64_t Stride;
+};
+
+// Views that describe no image a writer could read.
+const UnwritableCase UnwritableViews[] = {
+    {"no name", true, false, 4, 4, 3, 12},
+    {"no pixels", false, true, 4, 4, 3, 12},
+    {"width 0", false, false, 0, 4, 3, 12},
+    {"height -1", false, false, 4, -1, 3, 12},
+    {"0 bytes a pixel", false, false, 4, 4, 0, 12},
+    {"5 bytes a pixel", false, false, 4, 4, 5, 20},
+    {"rows overlap", false, false, 4, 4, 3, 11},
+    {"negative stride", false, false, 4, 4, 3, -12},
+    {"last row beyond any address", false, false, 4, 4, 3, std::numeric_limits<std::int64_t>::max() / 2},
+};
+
+TEST_P(WriterFault, RefusesAViewOfNoImageAndCreatesNothing)
+{
+    const std::vector<std::uint8_t> pixels(64, 0x80);
+    for (const auto& c : UnwritableViews) {
+        TemporaryFolder folder;
+        const auto path = folder.File(std::string("refused") + GetParam().Extension);
+        const RasterView view{c.NoPixels ? nullptr : pixels.data(), c.Width, c.Height, c.BytesPerPixel, c.Stride,
+                              ChannelOrder::RedGreenBlue};
+        EXPECT_FALSE(GetParam().Writer(c.NoFileName ? nullptr : path.c_str(), view, ImageWriteOptions{99})) << c.Name;
+        EXPECT_TRUE(folder.Names().empty()) << c.Name;
+    }
+}
 
 TEST_P(WriterFault, FullDeviceGivesFalse)
 {
@@ -102,6 +138,49 @@ TEST_P(WriterFault, WriteCutShortByTheSizeLimitKeepsTheOlderFile)
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriterFault, ::testing::ValuesIn(Writers),
                          [](const auto& test) { return std::string(test.param.Name); });
+
+struct FormatLimitCase {
+    const char* Name;
+    const WriterCase& Format;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t BytesPerPixel;
+    bool Written;
+};
+
+// What each format can hold, on both sides of its limits: libpng's million
+// pixels a row, libjpeg's red-green-blue input and 65500 pixels, the Targa
+// header's 16-bit sizes and the 32-bit offset of its extension area. Nothing
+// is left of a refused write, even where libjpeg refuses once the file is
+// open.
+TEST(WriterFormatLimits, RefusesWhatTheFormatCannotHoldAndCreatesNothing)
+{
+    const WriterCase& png = Writers[0];
+    const WriterCase& jpeg = Writers[1];
+    const WriterCase& targa = Writers[2];
+    const FormatLimitCase cases[] = {
+        {"PNG wider than libpng allows", png, 1000001, 1, 1, false},
+        {"PNG as wide as libpng allows", png, 1000000, 1, 1, true},
+        {"JPEG of 1 byte a pixel", jpeg, 4, 4, 1, false},
+        {"JPEG of 4 bytes a pixel", jpeg, 4, 4, 4, false},
+        {"JPEG wider than it can describe", jpeg, 70000, 1, 3, false},
+        {"JPEG as wide as it can describe", jpeg, 65500, 1, 3, true},
+        {"Targa wider than the header holds", targa, 65536, 1, 3, false},
+        {"Targa taller than the header holds", targa, 1, 65536, 3, false},
+        {"Targa as wide as the header holds", targa, 65535, 1, 3, true},
+        // Refused from its size alone: the pixels behind the view are never read.
+        {"Targa beyond the footer's reach", targa, 65535, 16385, 4, false},
+    };
+    const std::vector<std::uint8_t> pixels(1000004 * 5, 0x80);
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const std::string name = std::string("image") + c.Format.Extension;
+        const RasterView view{pixels.data(), c.Width, c.Height, c.BytesPerPixel,
+                              std::int64_t{c.Width} * c.BytesPerPixel, ChannelOrder::RedGreenBlue};
+        EXPECT_EQ(c.Format.Writer(folder.File(name).c_str(), view, ImageWriteOptions{99}), c.Written) << c.Name;
+        EXPECT_EQ(folder.Names(), c.Written ? std::vector<std::string>{name} : std::vector<std::string>{}) << c.Name;
+    }
+}
 
 bool SameImage(const DecodedImage& image, const TestRaster& raster, int tolerance)
 {

@@ -9,7 +9,6 @@ namespace {
 constexpr double DefaultWidthMm = 31.35;
 constexpr double DefaultHeightMm = 22.85;
 constexpr std::int32_t SaveQuality = 99;
-constexpr std::int32_t RowAlignment = 4;
 
 // Valid EAN-13 numbers, check digit last.
 const char* const Values[] = {"5901234123457", "4006381333931", "9780306406157", "0012345678905", "8712345678906"};
@@ -35,8 +34,7 @@ TEST_P(PngJpegRoundTrip, DecodersReadTheNumberBack)
             << value;
         for (const char* extension : {".png", ".jpg"}) {
             const auto path = folder.File(data + extension);
-            const bool saved = SaveImageFile(path.c_str(), image.Width, image.Height, 3, image.Pixels, SaveQuality,
-                                             RowAlignment, false);
+            const bool saved = SaveImageFile(path.c_str(), MakeRasterView(image), ImageWriteOptions{SaveQuality});
             EXPECT_TRUE(saved) << path;
             if (!saved)
                 continue;

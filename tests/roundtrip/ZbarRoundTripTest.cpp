@@ -44,7 +44,7 @@ TEST(ZbarRoundTrip, TargaFilesReadBackAsTheRightDigits)
             BarcodeImage image{};
             ASSERT_TRUE(RenderBarcode(&image, value, 31.35 * s.ZoomPercent * 0.01, 22.85 * s.ZoomPercent * 0.01, s.Dpi));
             const std::string path = folder.File("symbol" + std::to_string(n) + ".tga");
-            ASSERT_TRUE(SaveImageFile(path.c_str(), image.Width, image.Height, 3, image.Pixels, 99, 4, false));
+            ASSERT_TRUE(SaveImageFile(path.c_str(), MakeRasterView(image), ImageWriteOptions{99}));
             ReleaseBarcodeImage(&image);
             EXPECT_EQ(ReadEan13WithZbar(path), WithCheckDigit(value));
         }

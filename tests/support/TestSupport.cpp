@@ -82,9 +82,14 @@ std::string ReadEan13WithZbar(const std::string& imagePath)
 
 TestRaster MakeTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, std::int32_t alignment)
 {
-    TestRaster raster{width, height, bytesPerPixel, alignment, 0, {}};
     const std::int64_t a = alignment < 1 ? 1 : alignment;
-    raster.Stride = (std::int64_t{width} * bytesPerPixel + a - 1) & ~(a - 1);
+    return MakeStridedTestRaster(width, height, bytesPerPixel, (std::int64_t{width} * bytesPerPixel + a - 1) & ~(a - 1));
+}
+
+TestRaster MakeStridedTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                                 std::int64_t stride)
+{
+    TestRaster raster{width, height, bytesPerPixel, stride, {}};
     raster.Bytes.assign(static_cast<std::size_t>(raster.Stride * height), 0xEE);   // padding marked 0xEE
     for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < width; ++x)
@@ -173,4 +178,9 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return growth;
+}
+
+RasterView ViewOfRaster(const TestRaster& raster, ChannelOrder order)
+{
+    return {raster.Bytes.data(), raster.Width, raster.Height, raster.BytesPerPixel, raster.Stride, order};
 }

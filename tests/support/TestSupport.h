@@ -1,5 +1,6 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
+#include "imagefile/RasterView.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -49,16 +50,21 @@ bool MemoryFiguresAreMeaningful();
 // the child fail instead of taking the machine's memory.
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work);
 
-// A raster of BarcodeImage layout filled from a function of (x, y, channel).
+// A raster filled from a function of (x, y, channel), its row padding
+// marked 0xEE.
 struct TestRaster {
     std::int32_t Width;
     std::int32_t Height;
     std::int32_t BytesPerPixel;
-    std::int32_t Alignment;
     std::int64_t Stride;
     std::vector<std::uint8_t> Bytes;
 };
+// Rows padded to a multiple of alignment bytes (a power of two; below 1
+// counts as 1).
 TestRaster MakeTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, std::int32_t alignment);
+TestRaster MakeStridedTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                                 std::int64_t stride);
+RasterView ViewOfRaster(const TestRaster& raster, ChannelOrder order = ChannelOrder::RedGreenBlue);
 
 // A pixel's byte at (x, y) of a BarcodeImage.
 inline const std::uint8_t* PixelAt(const BarcodeImage& image, int x, int y)

@@ -1,4 +1,4 @@
-#include "barcode/ClipboardBlock.h"
+#include "imagefile/ClipboardBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,23 +1,9 @@
-#include "barcode/ClipboardBlock.h"
+#include "imagefile/ClipboardBlock.h"
+
+#include "imagefile/LittleEndian.h"
 
 #include <cstring>
 #include <limits>
-
-namespace {
-
-void PutUint16(std::uint8_t* at, std::uint32_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutUint32(std::uint8_t* at, std::uint32_t value)
-{
-    PutUint16(at, value);
-    PutUint16(at + 2, value >> 16);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image)
 {
@@ -30,11 +16,11 @@ std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image)
     // header directly: the 4 bytes that are left over are the zeros at the end.
     std::vector<std::uint8_t> block(BitmapInfoHeaderSize + 4 + height * stride, 0);
     std::uint8_t* header = block.data();
-    PutUint32(header + 0, static_cast<std::uint32_t>(BitmapInfoHeaderSize));
-    PutUint32(header + 4, static_cast<std::uint32_t>(image.Width));
-    PutUint32(header + 8, static_cast<std::uint32_t>(image.Height));  // positive: bottom-up
-    PutUint16(header + 12, 1);    // planes
-    PutUint16(header + 14, 24);   // bits per pixel
+    PutLittleEndian32(header + 0, static_cast<std::uint32_t>(BitmapInfoHeaderSize));
+    PutLittleEndian32(header + 4, static_cast<std::uint32_t>(image.Width));
+    PutLittleEndian32(header + 8, static_cast<std::uint32_t>(image.Height));  // positive: bottom-up
+    PutLittleEndian16(header + 12, 1);    // planes
+    PutLittleEndian16(header + 14, 24);   // bits per pixel
     // Compression BI_RGB, image size, resolution and colour counts stay 0.
 
     std::uint8_t* rows = block.data() + BitmapInfoHeaderSize;
@@ -53,8 +39,8 @@ std::vector<std::uint8_t> MakeBitmapFile(const std::vector<std::uint8_t>& block)
     std::vector<std::uint8_t> file(fileSize, 0);
     file[0] = 'B';
     file[1] = 'M';
-    PutUint32(file.data() + 2, static_cast<std::uint32_t>(fileSize));
-    PutUint32(file.data() + 10, static_cast<std::uint32_t>(BitmapFileHeaderSize + BitmapInfoHeaderSize));
+    PutLittleEndian32(file.data() + 2, static_cast<std::uint32_t>(fileSize));
+    PutLittleEndian32(file.data() + 10, static_cast<std::uint32_t>(BitmapFileHeaderSize + BitmapInfoHeaderSize));
     std::memcpy(file.data() + BitmapFileHeaderSize, block.data(), block.size());
     return file;
 }
