@@ -148,23 +148,24 @@ struct FormatLimitCase {
     bool Written;
 };
 
-// What each format can hold, on both sides of its limits: libpng's million
-// pixels a row, libjpeg's red-green-blue input and 65500 pixels, the Targa
-// header's 16-bit sizes and the 32-bit offset of its extension area. Nothing
-// is left of a refused write, even where libjpeg refuses once the file is
-// open.
+// What each format can hold, on both sides of its limits: PNG beyond
+// libpng's default million pixels a row, libjpeg's red-green-blue input and
+// 65500 pixels, the Targa header's 16-bit sizes and the 32-bit offset of its
+// extension area. Nothing is left of a refused write, even where libjpeg
+// refuses once the file is open.
 TEST(WriterFormatLimits, RefusesWhatTheFormatCannotHoldAndCreatesNothing)
 {
     const WriterCase& png = Writers[0];
     const WriterCase& jpeg = Writers[1];
     const WriterCase& targa = Writers[2];
     const FormatLimitCase cases[] = {
-        {"PNG wider than libpng allows", png, 1000001, 1, 1, false},
-        {"PNG as wide as libpng allows", png, 1000000, 1, 1, true},
+        // The format's own limit of 2^31 - 1, not libpng's default of a million.
+        {"PNG wider than libpng's default limit", png, 1000001, 1, 1, true},
         {"JPEG of 1 byte a pixel", jpeg, 4, 4, 1, false},
         {"JPEG of 4 bytes a pixel", jpeg, 4, 4, 4, false},
         {"JPEG wider than it can describe", jpeg, 70000, 1, 3, false},
         {"JPEG as wide as it can describe", jpeg, 65500, 1, 3, true},
+        {"JPEG taller than it can describe", jpeg, 1, 65501, 3, false},
         {"Targa wider than the header holds", targa, 65536, 1, 3, false},
         {"Targa taller than the header holds", targa, 1, 65536, 3, false},
         {"Targa as wide as the header holds", targa, 65535, 1, 3, true},
