@@ -15,6 +15,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin
+  # Readers of the vector files: poppler's pdfinfo, qpdf, Ghostscript,
+  # librsvg's rsvg-convert and libxml2's xmllint.
+  poppler-utils qpdf ghostscript librsvg2-bin libxml2-utils
   xvfb xdotool xclip x11-utils libxtst-dev
   dpkg-dev file desktop-file-utils appstream lintian man-db
 )
