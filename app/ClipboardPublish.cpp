@@ -26,7 +26,7 @@ QByteArray EncodePng(const BarcodeImage& image)
 
 }  // namespace
 
-bool PublishClipboardImage(const BarcodeImage& image)
+bool PublishClipboardImage(const BarcodeImage& image, const std::string& svg)
 {
     if (!image.Pixels || image.Width <= 0 || image.Height <= 0)
         return false;
@@ -45,6 +45,8 @@ bool PublishClipboardImage(const BarcodeImage& image)
     data->setData(QStringLiteral("image/png"), png);
     data->setData(QStringLiteral("image/bmp"),
                   QByteArray(reinterpret_cast<const char*>(bitmap.data()), static_cast<qsizetype>(bitmap.size())));
+    if (!svg.empty())
+        data->setData(QStringLiteral("image/svg+xml"), QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
     clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns data from here on
 
     // When another client keeps the selection (or the platform has no

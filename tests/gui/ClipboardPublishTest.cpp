@@ -57,6 +57,23 @@ TEST(PublishClipboardImage, OffersTheImageAsBitmapAndPng)
     EXPECT_TRUE(PixelsEqual(QImage::fromData(data->data(QStringLiteral("image/png")), "PNG"), rendered.Image));
 }
 
+// The SVG document goes on as it was given, beside the two bitmaps, and only
+// when there is one.
+TEST(PublishClipboardImage, OffersTheSvgDocumentWhenGiven)
+{
+    RenderedImage rendered;
+    const std::string svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+    ASSERT_TRUE(PublishClipboardImage(rendered.Image, svg));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QStringLiteral("image/svg+xml")), QByteArray::fromStdString(svg));
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("image/png")));
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("image/bmp")));
+
+    ASSERT_TRUE(PublishClipboardImage(rendered.Image, {}));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/svg+xml")));
+}
+
 TEST(PublishClipboardImage, AnImageWithoutPixelsLeavesTheClipboardAlone)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
