@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <limits>
 #include <cstdio>
 #include <new>
 
@@ -35,15 +36,31 @@ std::string FormatContent(const SymbolDrawing& drawing, const VectorWriteOptions
     return content;
 }
 
+// A content stream is a few dozen kilobytes of short, repeating tokens: a
+// 4 KiB window finds nearly every match the default 32 KiB would, and keeps
+// zlib's state small enough for the allocator to reuse instead of mapping
+// (and faulting in) fresh pages on every file, which cost a millisecond.
+// The fastest level compresses such text nearly as well as the default
+// (6.5 KB against 5.7 KB for the default symbol) in a third of the time.
+constexpr int WindowBits = 12;
+constexpr int MemoryLevel = 6;
+
 bool Deflate(const std::string& data, std::string* compressed)
 {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    compressed->resize(size);
-    if (compress2(reinterpret_cast<Bytef*>(compressed->data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (data.size() > std::numeric_limits<uInt>::max())
         return false;
-    compressed->resize(size);
-    return true;
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, WindowBits, MemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    compressed->resize(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(compressed->data());
+    stream.avail_out = static_cast<uInt>(compressed->size());
+    const int result = deflate(&stream, Z_FINISH);
+    compressed->resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
 }
 
 std::string FormatInfo(const SymbolDrawing& drawing, const std::tm& utc)

@@ -9,6 +9,8 @@ namespace {
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 constexpr char32_t MaxCodePoint = 0x10FFFF;
 constexpr char HexDigits[] = "0123456789ABCDEF";
+constexpr int MaxFastDecimals = 9;
+constexpr double MaxFastScaled = 1.0e15;   // well within an int64 and a double's whole numbers
 
 // The length of the sequence a lead byte starts and the bits it carries;
 // 0 for a byte that starts none.
@@ -53,7 +55,39 @@ void AppendHex16(std::string* out, unsigned value)
 
 void AppendNumber(std::string* out, double value, int decimals)
 {
-    char text[64];
+    // A page holds a few thousand numbers: scaled whole numbers print several
+    // times faster than to_chars's exact decimal rounding, and differ from it
+    // only on exact halves, where either neighbour is as good.
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = std::round(value * scale);
+    if (decimals >= 0 && decimals <= MaxFastDecimals && std::fabs(scaled) < MaxFastScaled) {
+        auto units = static_cast<std::int64_t>(scaled);
+        if (units < 0) {
+            out->push_back('-');
+            units = -units;
+        }
+        const auto divisor = static_cast<std::int64_t>(scale);
+        char text[32];
+        auto end = std::to_chars(text, text + sizeof text, units / divisor).ptr;
+        std::int64_t fraction = units % divisor;
+        if (fraction != 0) {
+            int places = decimals;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --places;
+            }
+            *end++ = '.';
+            char* digits = end + places;
+            for (char* at = digits; at != end;) {
+                *--at = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            end = digits;
+        }
+        out->append(text, static_cast<std::size_t>(end - text));
+        return;
+    }
+    char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     std::string_view number(text, static_cast<std::size_t>(result.ptr - text));
     if (number.find('.') != std::string_view::npos) {
