@@ -1,5 +1,6 @@
 #include "app/CopyCommand.h"
 
+#include "settings/OutputDrawing.h"
 #include "settings/OutputImage.h"
 
 void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings)
@@ -7,7 +8,7 @@ void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings)
     BarcodeImage image{};
     if (!RenderOutputImage(settings, &image))
         host.ShowErrorBox("Barcode cannot be generated");
-    else if (!host.CopyImageToClipboard(image))
+    else if (!host.CopyImageToClipboard(image, FormatOutputSvg(settings)))
         host.ShowErrorBox("Cannot copy image to clipboard");
     ReleaseBarcodeImage(&image);
 }

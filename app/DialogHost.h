@@ -40,9 +40,10 @@ public:
     // chosen full path after a true result. False when the user cancels.
     virtual bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) = 0;
 
-    // Puts the image on the desktop clipboard, served for as long as the
-    // program runs. False when the clipboard cannot be taken.
-    virtual bool CopyImageToClipboard(const BarcodeImage& image) = 0;
+    // Puts the image, and the symbol as an SVG document unless svg is empty,
+    // on the desktop clipboard, served for as long as the program runs.
+    // False when the clipboard cannot be taken.
+    virtual bool CopyImageToClipboard(const BarcodeImage& image, const std::string& svg) = 0;
 
     // Runs the About box modally; returns when it closes.
     virtual void RunAboutBox() = 0;

@@ -238,9 +238,9 @@ bool QtMainDialog::ChooseFileName(std::string& name, std::span<const FileType> t
     return ChooseSaveFileName(this, name, types, title);
 }
 
-bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image)
+bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image, const std::string& svg)
 {
-    return PublishClipboardImage(image);
+    return PublishClipboardImage(image, svg);
 }
 
 void QtMainDialog::RunAboutBox()

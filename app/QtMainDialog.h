@@ -36,7 +36,7 @@ public:
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
-    bool CopyImageToClipboard(const BarcodeImage& image) override;
+    bool CopyImageToClipboard(const BarcodeImage& image, const std::string& svg) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 

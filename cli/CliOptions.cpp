@@ -4,6 +4,7 @@
 #include "cli/EscapeControlBytes.h"
 #include "barcode/Ean13.h"
 #include "imagefile/SaveImageFile.h"
+#include "imagefile/VectorWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -19,10 +20,12 @@ std::string FormatLimit(double maximum)
 std::string FormatCliUsage()
 {
     const CliOptions defaults;
-    return "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI] --output FILE\n"
+    return "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI]\n"
+           "                      [--no-background] --output FILE\n"
            "\n"
            "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
-           "the extension of FILE: .png, .jpg, .jpeg or .tga.\n"
+           "the extension of FILE: .png, .jpg, .jpeg or .tga, or the vector formats .pdf,\n"
+           ".svg or .eps, whose page is the symbol's size whatever the resolution.\n"
            "\n"
            "  --value DIGITS    12 digits, or 13 whose last is the check digit (default " + defaults.ValueText + ")\n"
            "  --width MM        width of the 95 modules, 0 to " + FormatLimit(MaxSizeMm) +
@@ -33,6 +36,7 @@ std::string FormatCliUsage()
            " (default " + defaults.ZoomText + ")\n"
            "  --dpi DPI         resolution of the image, 0 to " + FormatLimit(MaxDpi) +
            " (default " + defaults.DpiText + ")\n"
+           "  --no-background   leave the white page out of a vector file\n"
            "  --output FILE     the image file to write\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
@@ -140,6 +144,10 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
             options->ShowVersion = true;
             continue;
         }
+        if (argument == "--no-background") {
+            options->NoBackground = true;
+            continue;
+        }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         std::string* text = argument.starts_with("--") ? FindTextOption(options, name) : nullptr;
@@ -178,9 +186,9 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
         *error = "--output FILE is required";
         return false;
     }
-    if (!FindImageWriter(options.OutputPath.c_str())) {
+    if (!FindImageWriter(options.OutputPath.c_str()) && !IsVectorFileName(options.OutputPath.c_str())) {
         *error = "cannot tell the format of " + Quote(options.OutputPath) +
-            ": the file name must end in .png, .jpg, .jpeg or .tga";
+            ": the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps";
         return false;
     }
     return true;

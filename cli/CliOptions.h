@@ -14,6 +14,7 @@ struct CliOptions {
     std::string ZoomText = FormatSettingNumber(StartZoomPercent, WholeDecimals);
     std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
     std::string OutputPath;
+    bool NoBackground = false;   // vector files only: no white page under the symbol
     bool ShowHelp = false;
     bool ShowVersion = false;
 };

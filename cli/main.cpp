@@ -6,6 +6,8 @@
 #include "generated/ProductIdentity.h"
 #include "imagefile/SaveImageFile.h"
 #include "imagefile/SaveInterruption.h"
+#include "imagefile/VectorWriter.h"
+#include "settings/OutputDrawing.h"
 #include "settings/OutputImage.h"
 
 #include <cerrno>
@@ -52,6 +54,39 @@ bool ExceedsOutputFormat(const std::string& outputPath, double W, double H, doub
     return rasterBytes <= MaxImageBytes && !FitsImageFormat(outputPath.c_str(), layout.ImageWidth, layout.ImageHeight);
 }
 
+int ReportWriteFailure(const std::string& outputPath, int error, const char* otherwise)
+{
+    std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(),
+                 error != 0 ? std::strerror(error) : otherwise);
+    return ExitFailure;
+}
+
+// Draws exactly what the dialog's Save draws for the same settings.
+int RunVector(const BarcodeSettings& settings, const CliOptions& options)
+{
+    SymbolDrawing drawing{};
+    if (!DrawOutputSymbol(settings, 0.0, &drawing)) {
+        // The value and the sizes were checked, so only the face can fail:
+        // missing, or unable to give the digits' outlines.
+        const bool noFace = [] {
+            const std::lock_guard<std::mutex> lock(DigitFaceMutex());
+            return GetDigitFace() == nullptr;
+        }();
+        std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n",
+                     DescribeRenderFailure(noFace ? RenderFailure::NoFont : RenderFailure::DigitsNotDrawn).c_str());
+        return ExitFailure;
+    }
+    if (!IsWritableDrawing(drawing)) {
+        std::fprintf(stderr, "lumistrand-cli: Barcode cannot be generated: %s\n",
+                     "these settings give a symbol without size; raise the width or zoom");
+        return ExitFailure;
+    }
+    errno = 0;
+    if (!SaveOutputDrawing(options.OutputPath.c_str(), drawing, VectorWriteOptions{!options.NoBackground}))
+        return ReportWriteFailure(options.OutputPath, errno, "the file could not be made");
+    return 0;
+}
+
 // Renders exactly what the dialog's Save renders for the same settings.
 int Run(const BarcodeSettings& settings, const std::string& outputPath)
 {
@@ -71,11 +106,8 @@ int Run(const BarcodeSettings& settings, const std::string& outputPath)
     const bool saved = SaveOutputImage(outputPath.c_str(), image);
     const int error = errno;
     ReleaseBarcodeImage(&image);
-    if (!saved) {
-        std::fprintf(stderr, "lumistrand-cli: Cannot write image file %s: %s\n", EscapeControlBytes(outputPath).c_str(),
-                     error != 0 ? std::strerror(error) : TooLargeForFormat);
-        return ExitFailure;
-    }
+    if (!saved)
+        return ReportWriteFailure(outputPath, error, TooLargeForFormat);
     return 0;
 }
 
@@ -114,5 +146,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
         return ExitUsage;
     }
+    if (IsVectorFileName(options.OutputPath.c_str()))
+        return RunVector(settings, options);
     return Run(settings, options.OutputPath);
 }

@@ -113,11 +113,11 @@ bool ScriptedHost::ChooseFileName(std::string& name, std::span<const FileType> t
     return true;
 }
 
-bool ScriptedHost::CopyImageToClipboard(const BarcodeImage& image)
+bool ScriptedHost::CopyImageToClipboard(const BarcodeImage& image, const std::string& svg)
 {
     if (!ClipboardAvailable)
         return false;
-    ClipboardCopies.push_back({image.Width, image.Height});
+    ClipboardCopies.push_back({image.Width, image.Height, svg});
     return true;
 }
 

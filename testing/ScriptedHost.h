@@ -45,7 +45,7 @@ public:
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
-    bool CopyImageToClipboard(const BarcodeImage& image) override;
+    bool CopyImageToClipboard(const BarcodeImage& image, const std::string& svg) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 
@@ -75,10 +75,12 @@ public:
     };
     std::vector<FileDialogCall> FileDialogs;
     std::optional<std::string> NextFileName;   // nullopt: the user cancels
-    // What reached the clipboard: the size of each image, in pixels.
+    // What reached the clipboard: the size of each image, in pixels, and
+    // the SVG document offered with it.
     struct ClipboardCopy {
         int Width;
         int Height;
+        std::string Svg;
     };
     std::vector<ClipboardCopy> ClipboardCopies;
     bool ClipboardAvailable = true;

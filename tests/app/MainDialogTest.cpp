@@ -289,6 +289,9 @@ TEST_F(MainDialogTest, CopyRendersAtTheImageResolutionWithTheZoom)
     EXPECT_EQ(host.ClipboardCopies[0].Width, 444);
     EXPECT_EQ(host.ClipboardCopies[0].Height, 307);
     EXPECT_EQ(host.ClipboardCopies[1].Width, 884);
+    // The SVG beside the image has the symbol's true size, zoom applied.
+    EXPECT_NE(host.ClipboardCopies[0].Svg.find("width=\"37.29mm\""), std::string::npos);
+    EXPECT_NE(host.ClipboardCopies[1].Svg.find("width=\"74.58mm\""), std::string::npos);
     EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 
@@ -361,6 +364,33 @@ TEST_F(MainDialogTest, SaveWritesTheImageAtTheImageResolution)
     // Targa header: width and height, little-endian, at bytes 12 and 14.
     EXPECT_EQ(file[12] | file[13] << 8, 884);   // 31.35 mm at 200 % and 300 dpi
     EXPECT_EQ(file[14] | file[15] << 8, 613);
+}
+
+// A vector name writes the symbol's shapes at its true size with the zoom;
+// the image resolution plays no part.
+TEST_F(MainDialogTest, SaveWritesVectorFilesByTheNamesExtension)
+{
+    TemporaryFolder folder;
+    host.Type(IdZoomField, "200");
+    host.Type(IdImageDpiField, "72");
+    const struct {
+        const char* Name;
+        std::string Start;
+        std::string Page;
+    } cases[] = {
+        {"code.pdf", "%PDF-1.4\n", "/MediaBox [0 0 211.4079 147.0047]"},
+        {"code.SVG", "<?xml", "width=\"74.58mm\" height=\"51.86mm\""},
+        {"code.eps", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%HiResBoundingBox: 0 0 211.4079 147.0047\n"},
+    };
+    for (const auto& c : cases) {
+        host.NextFileName = folder.File(c.Name);
+        host.Press(IdSaveAs);
+        const auto bytes = ReadFileBytes(folder.File(c.Name));
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_TRUE(text.starts_with(c.Start)) << c.Name;
+        EXPECT_NE(text.find(c.Page), std::string::npos) << c.Name;
+    }
+    EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 
 TEST_F(MainDialogTest, SaveUsesTheSettingsInForceNotUnreadFieldText)

@@ -25,6 +25,27 @@ TEST(CliOptions, DefaultsAreTheDialogsAndConvertLikeItsFields)
     EXPECT_EQ(settings.ImageDpi, 300.0);
 }
 
+TEST(CliOptions, VectorFormatsAndTheBackgroundFlag)
+{
+    const struct {
+        std::vector<std::string> Arguments;
+        bool NoBackground;
+    } cases[] = {
+        {{"--output", "a.pdf"}, false},
+        {{"--output", "a.SVG"}, false},
+        {{"--no-background", "--output", "a.eps"}, true},
+        {{"--output", "a.pdf", "--no-background"}, true},
+    };
+    for (const auto& c : cases) {
+        CliOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseCliArguments(c.Arguments, &options, &error)) << error;
+        EXPECT_EQ(options.NoBackground, c.NoBackground);
+        BarcodeSettings settings{};
+        EXPECT_TRUE(ValidateCliOptions(options, &settings, &error)) << error;
+    }
+}
+
 TEST(CliOptions, AcceptsBothSpellingsAndAValidThirteenthDigit)
 {
     BarcodeSettings settings{};
@@ -63,7 +84,8 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"--dpi", "3000.5", "--output", "a.png"}, "between 0 and 3000"},
         {{"--height", "99999999999999999999999999999999999999999", "--output", "a.png"}, "between 0 and 1000"},
         {{}, "--output FILE is required"},
-        {{"--output", "a.tif"}, "must end in .png, .jpg, .jpeg or .tga"},
+        {{"--output", "a.tif"}, "must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps"},
+        {{"--no-background=yes", "--output", "a.pdf"}, "unknown argument"},
         {{"--output", "a"}, "must end in"},
         {{"--output"}, "needs a value"},
         {{"--width", "--output", "out.png"}, "--width needs a value"},

@@ -163,13 +163,16 @@ TEST(CliRun, AMissingFontIsNamed)
     const std::string empty = "<?xml version=\"1.0\"?><fontconfig><dir>" + folder.File("none") + "</dir><cachedir>" +
         folder.File("cache") + "</cachedir></fontconfig>";
     WriteFileBytes(config, std::vector<std::uint8_t>(empty.begin(), empty.end()));
-    const std::string output = folder.File("a.png");
-    const CliResult result = RunCli("--output " + ShellQuote(output), "FONTCONFIG_FILE=" + ShellQuote(config));
-    EXPECT_EQ(result.Status, 1) << result.Output;
-    EXPECT_NE(result.Output.find("Barcode cannot be generated"), std::string::npos) << result.Output;
-    EXPECT_NE(result.Output.find("\"Arial\""), std::string::npos) << result.Output;
-    EXPECT_NE(result.Output.find("fonts-liberation2"), std::string::npos) << result.Output;
-    EXPECT_FALSE(std::filesystem::exists(output));
+    // The vector files set the digits as outlines from the same face.
+    for (const char* name : {"a.png", "a.pdf"}) {
+        const std::string output = folder.File(name);
+        const CliResult result = RunCli("--output " + ShellQuote(output), "FONTCONFIG_FILE=" + ShellQuote(config));
+        EXPECT_EQ(result.Status, 1) << result.Output;
+        EXPECT_NE(result.Output.find("Barcode cannot be generated"), std::string::npos) << result.Output;
+        EXPECT_NE(result.Output.find("\"Arial\""), std::string::npos) << result.Output;
+        EXPECT_NE(result.Output.find("fonts-liberation2"), std::string::npos) << result.Output;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
 }
 
 // A fontconfig setup whose only face is the digit face with its glyph

@@ -202,6 +202,11 @@ private slots:
         QVERIFY(data->hasFormat(QStringLiteral("image/bmp")));
         const QImage image = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
         QCOMPARE(image.size(), QSize(444, 307));
+        // Vector programs paste the symbol at its true size: 37.29 mm wide.
+        QVERIFY(data->hasFormat(QStringLiteral("image/svg+xml")));
+        const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+        QVERIFY(svg.startsWith("<?xml"));
+        QVERIFY(svg.contains("width=\"37.29mm\""));
     }
 
     void tabOrderIsTheTemplateOrder()
@@ -382,7 +387,8 @@ private slots:
             QVERIFY(files);
             QCOMPARE(files->windowTitle(), QStringLiteral("Save"));
             QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
-            QCOMPARE(files->nameFilters(), QStringList({"PNG files (*.png)", "JPEG files (*.jpg)", "Targa files (*.tga)"}));
+            QCOMPARE(files->nameFilters(), QStringList({"PNG files (*.png)", "JPEG files (*.jpg)", "Targa files (*.tga)",
+                                                   "PDF document (*.pdf)", "SVG image (*.svg)", "EPS image (*.eps)"}));
             QCOMPARE(files->selectedNameFilter(), QStringLiteral("PNG files (*.png)"));
             QCOMPARE(files->defaultSuffix(), QStringLiteral("png"));
             QVERIFY(!files->testOption(QFileDialog::DontConfirmOverwrite));
@@ -406,7 +412,8 @@ private slots:
             auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             QVERIFY(types);
             types->setFocus();
-            QTest::keyClick(types, Qt::Key_End);   // the user picks Targa
+            QTest::keyClick(types, Qt::Key_Down);   // the user picks Targa
+            QTest::keyClick(types, Qt::Key_Down);
             QCOMPARE(files->defaultSuffix(), QStringLiteral("tga"));
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setFocus();
@@ -419,6 +426,45 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray header = saved.read(18);
         QCOMPARE(static_cast<unsigned char>(header[12]) | static_cast<unsigned char>(header[13]) << 8, 444);
+    }
+
+    // The name's extension picks the format, whatever type is selected; a
+    // name without one gets the selected type's, also a vector type's.
+    void vectorNamesWriteVectorFiles()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const struct {
+            const char* Typed;
+            bool PickLastType;
+            const char* Saved;
+            QByteArray Start;
+        } cases[] = {
+            {"code.pdf", false, "code.pdf", "%PDF-1.4\n"},
+            {"code.svg", false, "code.svg", "<?xml"},
+            {"label", true, "label.eps", "%!PS-Adobe-3.0 EPSF-3.0\n"},
+        };
+        for (const auto& c : cases) {
+            const QString typed = folder.filePath(QString::fromLatin1(c.Typed));
+            ModalScript script;
+            script.Then([&](QWidget* w) {
+                if (c.PickLastType) {
+                    auto* types = w->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    QVERIFY(types);
+                    types->setFocus();
+                    QTest::keyClick(types, Qt::Key_End);
+                }
+                auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setFocus();
+                QTest::keyClicks(name, typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+            QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+            QFile saved(folder.filePath(QString::fromLatin1(c.Saved)));
+            QVERIFY2(saved.open(QIODevice::ReadOnly), c.Saved);
+            QVERIFY2(saved.readAll().startsWith(c.Start), c.Saved);
+        }
     }
 
     void aNameTypedWithPngSelectedIsSavedAsPng()

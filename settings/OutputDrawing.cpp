@@ -1,0 +1,24 @@
+#include "settings/OutputDrawing.h"
+
+#include "imagefile/ImageWriter.h"
+
+bool DrawOutputSymbol(const BarcodeSettings& settings, double barWidthReductionMm, SymbolDrawing* drawing)
+{
+    return DrawSymbolShapes(settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
+                            barWidthReductionMm, drawing);
+}
+
+bool SaveOutputDrawing(const char* path, const SymbolDrawing& drawing, const VectorWriteOptions& options)
+{
+    return SaveVectorFile(path, drawing, options);
+}
+
+std::string FormatOutputSvg(const BarcodeSettings& settings)
+{
+    SymbolDrawing drawing{};
+    std::string svg;
+    if (!DrawOutputSymbol(settings, 0.0, &drawing) ||
+        !FormatSvgDocument(drawing, VectorWriteOptions{true}, CurrentUtcTime(), &svg))
+        return {};
+    return svg;
+}

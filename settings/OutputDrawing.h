@@ -1,0 +1,23 @@
+#pragma once
+#include "barcode/SymbolDrawing.h"
+#include "imagefile/VectorWriter.h"
+#include "settings/BarcodeSettings.h"
+
+#include <string>
+
+// The vector counterpart of the output image: the zoomed symbol as shapes in
+// millimetres. The image resolution plays no part in it. Save, Copy and the
+// command line all make it here.
+
+// False, with *drawing emptied, when the settings give no symbol (see
+// DrawSymbolShapes).
+bool DrawOutputSymbol(const BarcodeSettings& settings, double barWidthReductionMm, SymbolDrawing* drawing);
+
+// Writes the drawing in the vector format its extension names. On failure
+// errno tells why the system refused; a caller that cleared errno finds it
+// still 0 when the drawing has no page (a width or zoom of 0).
+bool SaveOutputDrawing(const char* path, const SymbolDrawing& drawing, const VectorWriteOptions& options);
+
+// The SVG document the clipboard offers, the same as a saved file with the
+// white page; empty when the settings give no symbol.
+std::string FormatOutputSvg(const BarcodeSettings& settings);

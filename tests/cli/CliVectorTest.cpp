@@ -1,0 +1,133 @@
+#include "settings/DecimalText.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct CliResult {
+    int Status;
+    std::string Output;
+};
+
+CliResult RunCli(const std::string& arguments)
+{
+    CliResult result{};
+    result.Status = RunCommand(std::string(LUMISTRAND_CLI_PATH) + " " + arguments + " 2>&1", &result.Output);
+    return result;
+}
+
+std::string Read(const std::string& command)
+{
+    std::string output;
+    EXPECT_EQ(RunCommand(command + " 2>&1", &output), 0) << command << "\n" << output;
+    return output;
+}
+
+std::vector<double> NumbersAfter(const std::string& text, const std::string& key, std::size_t count)
+{
+    std::vector<double> numbers;
+    const auto at = text.find(key);
+    if (at == std::string::npos)
+        return numbers;
+    std::istringstream rest(text.substr(at + key.size()));
+    double number = 0;
+    while (numbers.size() < count && rest >> number)
+        numbers.push_back(number);
+    return numbers;
+}
+
+double FieldValue(const char* text)
+{
+    return ParseDecimal(text, 0.0f, 0);
+}
+
+// The page of every vector file is the symbol's total size, from the same
+// field conversions as the raster; the resolution plays no part.
+TEST(CliVectorFiles, PageIsTheSymbolsSizeWhateverTheResolution)
+{
+    const struct {
+        const char* Width;
+        const char* Height;
+        const char* Zoom;
+        const char* Dpi;
+    } cases[] = {
+        {"31.35", "22.85", "100", "300"},
+        {"31.35", "22.85", "100", "72"},
+        {"26.4", "10", "150", "1200"},
+        {"1000", "1000", "1000", "3000"},   // far beyond any raster's reach
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << c.Zoom << " %, " << c.Dpi << " dpi");
+        const double zoom = FieldValue(c.Zoom) * 0.01;
+        const double W = FieldValue(c.Width) * zoom;
+        const double H = FieldValue(c.Height) * zoom;
+        const double pageWidthMm = W * 113.0 / 95.0;
+        const double pageHeightMm = W * 3.08 / 31.35 + H;
+        const std::string options = std::string("--width ") + c.Width + " --height " + c.Height + " --zoom " + c.Zoom +
+            " --dpi " + c.Dpi + " --output ";
+
+        const std::string pdf = folder.File("a.pdf");
+        ASSERT_EQ(RunCli(options + ShellQuote(pdf)).Status, 0);
+        const auto box = NumbersAfter(Read("pdfinfo -box " + ShellQuote(pdf)), "MediaBox:", 4);
+        ASSERT_EQ(box.size(), 4u);
+        EXPECT_NEAR(box[2], pageWidthMm * 72 / 25.4, 0.01);
+        EXPECT_NEAR(box[3], pageHeightMm * 72 / 25.4, 0.01);
+        EXPECT_NE(Read("qpdf --check " + ShellQuote(pdf)).find("No syntax or stream encoding errors"),
+                  std::string::npos);
+
+        const std::string svg = folder.File("a.svg");
+        ASSERT_EQ(RunCli(options + ShellQuote(svg)).Status, 0);
+        EXPECT_NEAR(std::stod(Read("xmllint --xpath 'string(/*/@width)' " + ShellQuote(svg))), pageWidthMm, 0.001);
+        EXPECT_NEAR(std::stod(Read("xmllint --xpath 'string(/*/@height)' " + ShellQuote(svg))), pageHeightMm, 0.001);
+
+        const std::string eps = folder.File("a.eps");
+        ASSERT_EQ(RunCli(options + ShellQuote(eps)).Status, 0);
+        const auto hiRes = NumbersAfter(Read("cat " + ShellQuote(eps)), "%%HiResBoundingBox:", 4);
+        ASSERT_EQ(hiRes.size(), 4u);
+        EXPECT_NEAR(hiRes[2], pageWidthMm * 72 / 25.4, 0.0001);
+        EXPECT_NEAR(hiRes[3], pageHeightMm * 72 / 25.4, 0.0001);
+    }
+}
+
+TEST(CliVectorFiles, NoBackgroundLeavesOutTheWhitePage)
+{
+    TemporaryFolder folder;
+    const std::string svg = folder.File("a.svg");
+    for (const bool background : {true, false}) {
+        ASSERT_EQ(RunCli((background ? "" : "--no-background ") + std::string("--output ") + ShellQuote(svg)).Status, 0);
+        EXPECT_EQ(std::stoi(Read("xmllint --xpath 'count(//*[local-name()=\"rect\"])' " + ShellQuote(svg))),
+                  background ? 1 : 0);
+    }
+}
+
+TEST(CliVectorFiles, FailuresSayWhatWentWrongAndLeaveNoFile)
+{
+    TemporaryFolder folder;
+    const std::string missing = folder.File("no/such/folder/a.pdf");
+    const struct {
+        std::string Arguments;
+        int Status;
+        std::string Says;
+    } cases[] = {
+        {"--zoom 0 --output " + folder.File("a.pdf"), 1, "symbol without size"},
+        {"--width 0 --output " + folder.File("a.svg"), 1, "symbol without size"},
+        {"--output " + missing, 1, "Cannot write image file " + missing + ": No such file or directory"},
+        {"--output " + folder.File("full.eps"), 1, "Cannot write image file"},
+        {"--output " + folder.File("a.ps"), 2, "must end in"},
+    };
+    ASSERT_EQ(symlink("/dev/full", folder.File("full.eps").c_str()), 0);   // a disk with no room
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.Arguments);
+        EXPECT_EQ(result.Status, c.Status) << c.Arguments << "\n" << result.Output;
+        EXPECT_NE(result.Output.find(c.Says), std::string::npos) << c.Arguments << "\n" << result.Output;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.eps"});
+}
+
+} // namespace
