@@ -2,8 +2,6 @@
 
 #include "barcode/FontFace.h"
 
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -46,15 +44,10 @@ void DropCachedGlyphs(GlyphCacheState& cache)
     cache.Bytes = 0;
 }
 
-// The cell's ascent as Windows measures it: from the face's OS/2 table when it
-// has one, scaled from font units to the em height in pixels.
+// The cell's ascent scaled from font units to the em height in pixels.
 long CellAscent(FT_Face face, std::int32_t emHeight)
 {
-    long ascender = face->ascender;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
-        if (os2->usWinAscent > 0)
-            ascender = os2->usWinAscent;
-    return std::lround(static_cast<double>(ascender) * emHeight / face->units_per_EM);
+    return std::lround(static_cast<double>(CellAscentFontUnits(face)) * emHeight / face->units_per_EM);
 }
 
 void SetEscapement(FT_Face face, std::int32_t tenths)

@@ -12,6 +12,9 @@ struct BarcodeSettings {
     double ZoomPercent;
     double ImageDpi;
     double ScreenDpi;        // the preview's resolution; images are made at ImageDpi
+    // Taken off every bar's width for print gain, in millimetres (not
+    // zoomed), 0 up to half a module; only the output images apply it.
+    double BarWidthReductionMm = 0.0;
 };
 
 // The values a fresh dialog shows and the command line takes when an

@@ -5,8 +5,8 @@
 
 bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image)
 {
-    return RenderBarcode(image, settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
-                         settings.ImageDpi);
+    return RenderBarcodeWithReduction(image, settings.ValueText.c_str(), ZoomedWidthMm(settings),
+                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm);
 }
 
 RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings)
