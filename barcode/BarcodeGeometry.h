@@ -3,8 +3,9 @@
 #include <cstddef>
 
 // The symbol's geometry in the exact double values it is defined with. The
-// layout and the width suggestion both compute from these, so a suggested
-// width puts module edges exactly where the layout draws them.
+// layout, the shapes and the width suggestion all compute from these, so a
+// suggested width puts module edges exactly where the layout draws them, and
+// a vector file's bars lie where the raster's do before its pixel rounding.
 namespace BarcodeGeometry {
 
 inline constexpr double WidthFactor = 1.1894736842105262;          // 113 / 95 modules
