@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <mutex>
 #include <tuple>
 
@@ -126,17 +127,23 @@ std::shared_ptr<const GlyphImage> FindGlyph(std::int32_t emHeight, std::int32_t 
     if (const auto found = cache.Glyphs.find(key); found != cache.Glyphs.end())
         return found->second;
     bool keepable = false;
-    auto glyph = RenderGlyph(face, emHeight, escapementTenths, character, cache.Budget / GlyphsPerBudget, &keepable);
-    if (!glyph || !keepable)
+    // A digit too large for the memory left is a glyph that cannot be drawn,
+    // which the render reports, not an exception that ends the program.
+    try {
+        auto glyph = RenderGlyph(face, emHeight, escapementTenths, character, cache.Budget / GlyphsPerBudget, &keepable);
+        if (!glyph || !keepable)
+            return glyph;
+        // Full: start over rather than grow. The glyphs of the size being
+        // drawn come back as it draws them, and all of them fit.
+        const std::size_t bytes = GlyphBytes(*glyph);
+        if (cache.Glyphs.size() >= MaxCachedGlyphs || cache.Bytes + bytes > cache.Budget)
+            DropCachedGlyphs(cache);
+        cache.Glyphs.emplace(key, glyph);
+        cache.Bytes += bytes;
         return glyph;
-    // Full: start over rather than grow. The glyphs of the size being drawn
-    // come back as it draws them, and all of them fit.
-    const std::size_t bytes = GlyphBytes(*glyph);
-    if (cache.Glyphs.size() >= MaxCachedGlyphs || cache.Bytes + bytes > cache.Budget)
-        DropCachedGlyphs(cache);
-    cache.Glyphs.emplace(key, glyph);
-    cache.Bytes += bytes;
-    return glyph;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::size_t CachedGlyphBytes()
