@@ -14,6 +14,7 @@ struct CliOptions {
     std::string ZoomText = FormatSettingNumber(StartZoomPercent, WholeDecimals);
     std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
     std::string OutputPath;
+    bool RecordResolution = false;
     bool ShowHelp = false;
     bool ShowVersion = false;
 };

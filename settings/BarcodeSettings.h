@@ -12,6 +12,9 @@ struct BarcodeSettings {
     double ZoomPercent;
     double ImageDpi;
     double ScreenDpi;        // the preview's resolution; images are made at ImageDpi
+    // Whether files and the clipboard state ImageDpi, for the formats that
+    // can; off, they are exactly what they were before the choice existed.
+    bool RecordResolution = false;
 };
 
 // The values a fresh dialog shows and the command line takes when an
