@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -113,6 +114,49 @@ TEST(RecordedResolution, JpegStatesItAsTheJfifDensityInDotsPerInch)
         EXPECT_EQ(RunCommand("jpeginfo -c " + ShellQuote(path), &report), 0) << report;
         EXPECT_TRUE(IdentifiesAsDpi(path, c.Dpi));
     }
+}
+
+// The metadata texts hold the build's identity and the time of writing,
+// which the writers' own tests check; here only their keywords count.
+std::vector<PngChunk> ChunksWithTextsMasked(const std::vector<std::uint8_t>& bytes)
+{
+    auto chunks = ReadPngChunks(bytes);
+    for (PngChunk& chunk : chunks)
+        if (chunk.Type == "tEXt")
+            chunk.Data.erase(std::find(chunk.Data.begin(), chunk.Data.end(), std::uint8_t{0}), chunk.Data.end());
+    return chunks;
+}
+
+// Files the writers wrote from this very raster before a resolution could be
+// recorded: unasked, today's writers must give the same bytes but for the
+// metadata texts.
+TEST(RecordedResolution, UnaskedTheFilesAreThoseWrittenBeforeTheChoiceExisted)
+{
+    TemporaryFolder folder;
+    const std::string data = std::string(LUMISTRAND_TEST_DATA_DIR) + "/writers/";
+
+    ASSERT_TRUE(WriteTestImage(WritePngFile, folder.File("now.png"), 0));
+    const auto pngBefore = ChunksWithTextsMasked(ReadFileBytes(data + "pattern-61x23.png"));
+    const auto pngNow = ChunksWithTextsMasked(ReadFileBytes(folder.File("now.png")));
+    ASSERT_EQ(pngNow.size(), pngBefore.size());
+    ASSERT_GT(pngNow.size(), 6u);
+    for (std::size_t i = 0; i < pngNow.size(); ++i) {
+        EXPECT_EQ(pngNow[i].Type, pngBefore[i].Type) << "chunk " << i;
+        EXPECT_EQ(pngNow[i].Data, pngBefore[i].Data) << "chunk " << i << " " << pngNow[i].Type;
+    }
+
+    ASSERT_TRUE(WriteTestImage(WriteJpegFile, folder.File("now.jpg"), 0));
+    const auto jpegBefore = ReadFileBytes(data + "pattern-61x23.jpg");
+    const auto jpegNow = ReadFileBytes(folder.File("now.jpg"));
+    const auto segmentsBefore = ReadJpegHeaderSegments(jpegBefore);
+    const auto segmentsNow = ReadJpegHeaderSegments(jpegNow);
+    ASSERT_GE(segmentsNow.size(), 3u);
+    ASSERT_GE(segmentsBefore.size(), 3u);
+    EXPECT_EQ(segmentsNow[0].Marker, segmentsBefore[0].Marker);
+    EXPECT_EQ(segmentsNow[1].Marker, segmentsBefore[1].Marker);
+    EXPECT_EQ(segmentsNow[1].Data, segmentsBefore[1].Data) << "the JFIF segment";
+    EXPECT_EQ(segmentsNow[2].Marker, segmentsBefore[2].Marker) << "the comment";
+    EXPECT_EQ(JpegBytesFromFirstTable(jpegNow), JpegBytesFromFirstTable(jpegBefore));
 }
 
 // Unasked, nothing is stated: the file with the resolution is the file
