@@ -7,7 +7,7 @@ void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings)
     BarcodeImage image{};
     if (!RenderOutputImage(settings, &image))
         host.ShowErrorBox("Barcode cannot be generated");
-    else if (!host.CopyImageToClipboard(image))
+    else if (!host.CopyImageToClipboard(image, OutputRecordedDpi(settings)))
         host.ShowErrorBox("Cannot copy image to clipboard");
     ReleaseBarcodeImage(&image);
 }

@@ -3,6 +3,7 @@
 #include "settings/BarcodeSettings.h"
 
 // "Copy to clipboard": renders the settings at ImageDpi, exactly as Save does,
-// and hands the image to the clipboard. A failed render is reported and
+// and hands the image to the clipboard, with its resolution when the settings
+// ask for it to be recorded. A failed render is reported and
 // leaves the clipboard alone.
 void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings);

@@ -11,7 +11,7 @@ void RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings)
         std::string name;
         // No length limit on the name: the toolkit's dialog hands back any path.
         if (host.ChooseFileName(name, SaveFileTypes, "Save")) {
-            if (!SaveOutputImage(name.c_str(), image))
+            if (!SaveOutputImage(name.c_str(), image, settings))
                 host.ShowErrorBox("Cannot write image file");
         }
     }

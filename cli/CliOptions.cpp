@@ -30,7 +30,8 @@ std::string FormatCliUsage()
 {
     const CliOptions defaults;
     return "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI]\n"
-           "                     [--bar-width-reduction MM] --output FILE\n"
+           "                     [--bar-width-reduction MM] [--record-resolution]\n"
+           "                     --output FILE\n"
            "\n"
            "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
            "the extension of FILE: .png, .jpg, .jpeg or .tga.\n"
@@ -48,6 +49,8 @@ std::string FormatCliUsage()
            "                    make every bar narrower by MM for print gain, its centre kept;\n"
            "                    0 to half a module, width x zoom / 19000 (default " +
            defaults.BarWidthReductionText + ")\n"
+           "  --record-resolution\n"
+           "                    state the resolution in PNG and JPEG files\n"
            "  --output FILE     the image file to write\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
@@ -180,6 +183,14 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
             options->ShowVersion = true;
             continue;
         }
+        if (argument == "--record-resolution") {
+            options->RecordResolution = true;
+            continue;
+        }
+        if (argument.starts_with("--record-resolution=")) {
+            *error = "--record-resolution takes no value";
+            return false;
+        }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         std::string* text = argument.starts_with("--") ? FindTextOption(options, name) : nullptr;
@@ -208,6 +219,7 @@ const std::string& CliUsageText()
 bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error)
 {
     settings->ScreenDpi = StartScreenDpi;
+    settings->RecordResolution = options.RecordResolution;
     if (!ValidateValue(options.ValueText, &settings->ValueText, error) ||
         !ConvertNumber("--width", options.WidthText, MaxSizeMm, &settings->WidthMm, error) ||
         !ConvertNumber("--height", options.HeightText, MaxSizeMm, &settings->HeightMm, error) ||

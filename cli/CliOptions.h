@@ -15,6 +15,7 @@ struct CliOptions {
     std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
     std::string BarWidthReductionText = "0";
     std::string OutputPath;
+    bool RecordResolution = false;
     bool ShowHelp = false;
     bool ShowVersion = false;
 };

@@ -68,7 +68,7 @@ int Run(const BarcodeSettings& settings, const std::string& outputPath)
         return ExitFailure;
     }
     errno = 0;
-    const bool saved = SaveOutputImage(outputPath.c_str(), image);
+    const bool saved = SaveOutputImage(outputPath.c_str(), image, settings);
     const int error = errno;
     ReleaseBarcodeImage(&image);
     if (!saved) {

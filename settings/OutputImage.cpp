@@ -15,7 +15,17 @@ RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSe
                              settings.ImageDpi);
 }
 
-bool SaveOutputImage(const char* path, const BarcodeImage& image)
+double OutputRecordedDpi(const BarcodeSettings& settings)
 {
-    return SaveImageFile(path, MakeRasterView(image), ImageWriteOptions{OutputJpegQuality});
+    return settings.RecordResolution ? settings.ImageDpi : 0.0;
+}
+
+ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings)
+{
+    return ImageWriteOptions{OutputJpegQuality, OutputRecordedDpi(settings)};
+}
+
+bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings)
+{
+    return SaveImageFile(path, MakeRasterView(image), MakeOutputWriteOptions(settings));
 }

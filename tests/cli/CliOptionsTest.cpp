@@ -83,6 +83,7 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"--width", "0", "--bar-width-reduction", "0.001", "--output", "a.png"}, "between 0 and 0 "},
         {{"--bar-width-reduction", "--output", "a.png"}, "--bar-width-reduction needs a value"},
         {{"--colour", "red"}, "unknown argument"},
+        {{"--record-resolution=yes", "--output", "a.png"}, "--record-resolution takes no value"},
         {{"stray"}, "unknown argument"},
     };
     for (const auto& c : cases) {
@@ -134,6 +135,19 @@ TEST(CliOptions, MessagesShowControlBytesEscaped)
         EXPECT_FALSE(Validate(c.Arguments, &settings, &error));
         EXPECT_NE(error.find(c.Says), std::string::npos) << error;
         EXPECT_EQ(error.find_first_of(std::string("\0\x01\x07\x0a\x1b\x7f", 6)), std::string::npos) << error;
+    }
+}
+
+TEST(CliOptions, TheResolutionIsRecordedOnlyWhenAsked)
+{
+    const std::vector<std::string> cases[] = {{"--output", "a.png"}, {"--record-resolution", "--output", "a.png"}};
+    for (const auto& arguments : cases) {
+        const bool asked = arguments.size() == 3;
+        BarcodeSettings settings{};
+        settings.RecordResolution = !asked;
+        std::string error;
+        ASSERT_TRUE(Validate(arguments, &settings, &error)) << error;
+        EXPECT_EQ(settings.RecordResolution, asked);
     }
 }
 
