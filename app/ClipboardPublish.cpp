@@ -1,32 +1,23 @@
 #include "app/ClipboardPublish.h"
 
 #include "imagefile/ClipboardBlock.h"
+#include "imagefile/ImageWriter.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 
 namespace {
 
-QByteArray EncodePng(const BarcodeImage& image)
+QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes)
 {
-    // Format_BGR888 reads the raster as it is: blue, green, red, rows at the
-    // image's own stride. No copy is made until save() converts.
-    const QImage view(image.Pixels, image.Width, image.Height,
-                      static_cast<qsizetype>(ImageStride(image.Width)), QImage::Format_BGR888);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !view.save(&buffer, "PNG"))
-        return {};
-    return png;
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
 
-bool PublishClipboardImage(const BarcodeImage& image, const std::string& svg)
+bool PublishClipboardImage(const BarcodeImage& image, double recordedDpi, const std::string& svg)
 {
     if (!image.Pixels || image.Width <= 0 || image.Height <= 0)
         return false;
@@ -36,15 +27,19 @@ bool PublishClipboardImage(const BarcodeImage& image, const std::string& svg)
     if (!clipboard)
         return false;
 
-    const std::vector<std::uint8_t> bitmap = MakeBitmapFile(MakeClipboardBlock(image));
-    const QByteArray png = EncodePng(image);
-    if (bitmap.empty() || png.isEmpty())
+    // Our own PNG writer rather than Qt's: Qt's states a resolution in every
+    // PNG (the screen's, or 96 dpi, when the image has none), which gives the
+    // symbol a wrong size in the program it is pasted into.
+    ImageWriteOptions options{};
+    options.RecordedDpi = recordedDpi;
+    const std::vector<std::uint8_t> png = EncodePngImage(MakeRasterView(image), options);
+    const std::vector<std::uint8_t> bitmap = MakeBitmapFile(MakeClipboardBlock(image, recordedDpi));
+    if (bitmap.empty() || png.empty())
         return false;
 
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), png);
-    data->setData(QStringLiteral("image/bmp"),
-                  QByteArray(reinterpret_cast<const char*>(bitmap.data()), static_cast<qsizetype>(bitmap.size())));
+    data->setData(QStringLiteral("image/png"), ToByteArray(png));
+    data->setData(QStringLiteral("image/bmp"), ToByteArray(bitmap));
     if (!svg.empty())
         data->setData(QStringLiteral("image/svg+xml"), QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
     clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns data from here on

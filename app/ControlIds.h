@@ -18,6 +18,7 @@ enum ControlId : int {
     IdZoomArrows = 115,
     IdImageDpiField = 116,
     IdScreenDpiField = 117,
+    IdRecordResolution = 118,
     IdSuggestImageWidth = 119,
     IdSuggestScreenWidth = 120,
 };

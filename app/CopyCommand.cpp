@@ -8,7 +8,7 @@ void RunCopyCommand(DialogHost& host, const BarcodeSettings& settings)
     BarcodeImage image{};
     if (!RenderOutputImage(settings, &image))
         host.ShowErrorBox("Barcode cannot be generated");
-    else if (!host.CopyImageToClipboard(image, FormatOutputSvg(settings)))
+    else if (!host.CopyImageToClipboard(image, OutputRecordedDpi(settings), FormatOutputSvg(settings)))
         host.ShowErrorBox("Cannot copy image to clipboard");
     ReleaseBarcodeImage(&image);
 }

@@ -29,6 +29,9 @@ public:
     virtual FieldSelection GetFieldSelection(int id) = 0;
     virtual void SetFieldSelection(int id, FieldSelection selection) = 0;
 
+    // Whether a check box is checked; false for any other id.
+    virtual bool IsButtonChecked(int id) = 0;
+
     // Asks for the preview frame to be painted again soon; does not paint now.
     virtual void RepaintPreview() = 0;
 
@@ -41,9 +44,10 @@ public:
     virtual bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) = 0;
 
     // Puts the image, and the symbol as an SVG document unless svg is empty,
-    // on the desktop clipboard, served for as long as the program runs.
-    // False when the clipboard cannot be taken.
-    virtual bool CopyImageToClipboard(const BarcodeImage& image, const std::string& svg) = 0;
+    // on the desktop clipboard, served for as long as the program runs,
+    // stating recordedDpi where the formats can (0 states none). False when
+    // the clipboard cannot be taken.
+    virtual bool CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg) = 0;
 
     // Runs the About box modally; returns when it closes.
     virtual void RunAboutBox() = 0;

@@ -10,6 +10,7 @@ enum class ControlKind {
     Field,          // single-line edit field
     ZoomArrows,     // up and down arrows at the right edge of the field before it
     Button,         // push button, never a default button
+    CheckBox,       // two-state check box; its state is the host's to remember
 };
 
 // One control of a dialog template, in dialog units.
@@ -22,12 +23,12 @@ struct TemplateControl {
 };
 
 inline constexpr int MainDialogWidth = 380;
-inline constexpr int MainDialogHeight = 210;
+inline constexpr int MainDialogHeight = 224;
 inline constexpr const char* MainDialogCaption = "Lumistrand";
 
 // The main dialog "EAN13", in template order, which is also the tab order.
-inline constexpr std::array<TemplateControl, 25> MainDialogTemplate = {{
-    {IdPreviewFrame, ControlKind::PreviewFrame, "Image", 125, 5, 250, 170, false},
+inline constexpr std::array<TemplateControl, 26> MainDialogTemplate = {{
+    {IdPreviewFrame, ControlKind::PreviewFrame, "Image", 125, 5, 250, 184, false},
     {IdLabel, ControlKind::Label, "Value:", 10, 10, 75, 8, false},
     {IdValueField, ControlKind::Field, "", 10, 20, 85, 12, true},
     {IdLabel, ControlKind::Label, "Width:", 10, 35, 32, 8, false},
@@ -44,12 +45,13 @@ inline constexpr std::array<TemplateControl, 25> MainDialogTemplate = {{
     {IdImageDpiField, ControlKind::Field, "", 10, 120, 32, 12, false},
     {IdLabel, ControlKind::Label, "dpi", 45, 122, 15, 8, false},
     {IdSuggestImageWidth, ControlKind::Button, "Suggest width", 60, 120, 55, 15, false},
-    {IdLabel, ControlKind::Label, "Screen Resolution:", 10, 135, 75, 8, false},
-    {IdScreenDpiField, ControlKind::Field, "", 10, 145, 32, 12, false},
-    {IdLabel, ControlKind::Label, "dpi", 45, 147, 15, 8, false},
-    {IdSuggestScreenWidth, ControlKind::Button, "Suggest width", 60, 145, 55, 15, false},
-    {IdAbout, ControlKind::Button, "&About...", 5, 180, 60, 15, false},
-    {IdCopy, ControlKind::Button, "&Copy to clipboard", 150, 180, 75, 15, false},
-    {IdSaveAs, ControlKind::Button, "&Save as...", 230, 180, 60, 15, false},
-    {IdExit, ControlKind::Button, "E&xit", 295, 180, 60, 15, false},
+    {IdRecordResolution, ControlKind::CheckBox, "&Record resolution in file", 10, 136, 108, 10, false},
+    {IdLabel, ControlKind::Label, "Screen Resolution:", 10, 149, 75, 8, false},
+    {IdScreenDpiField, ControlKind::Field, "", 10, 159, 32, 12, false},
+    {IdLabel, ControlKind::Label, "dpi", 45, 161, 15, 8, false},
+    {IdSuggestScreenWidth, ControlKind::Button, "Suggest width", 60, 159, 55, 15, false},
+    {IdAbout, ControlKind::Button, "&About...", 5, 194, 60, 15, false},
+    {IdCopy, ControlKind::Button, "&Copy to clipboard", 150, 194, 75, 15, false},
+    {IdSaveAs, ControlKind::Button, "&Save as...", 230, 194, 60, 15, false},
+    {IdExit, ControlKind::Button, "E&xit", 295, 194, 60, 15, false},
 }};

@@ -64,6 +64,7 @@ void InitMainDialog(MainDialog& dialog)
     SetFieldDouble(host, IdImageDpiField, s.ImageDpi, WholeDecimals);
     SetFieldDouble(host, IdScreenDpiField, s.ScreenDpi, WholeDecimals);
     host.SetFieldText(IdValueField, StartValueText);
+    s.RecordResolution = host.IsButtonChecked(IdRecordResolution);
     dialog.UpdatingFields = false;
 }
 
@@ -132,6 +133,10 @@ void HandleCommand(MainDialog& dialog, int id)
         break;
     case IdSuggestScreenWidth:
         ApplySuggestedWidth(dialog, dialog.Settings.ScreenDpi);
+        break;
+    case IdRecordResolution:
+        // Changes the files only, not the preview.
+        dialog.Settings.RecordResolution = dialog.Host->IsButtonChecked(IdRecordResolution);
         break;
     default:
         // The fields' ids run the field handler; any other id, IdOk (the

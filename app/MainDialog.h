@@ -13,8 +13,9 @@ struct MainDialog {
     BarcodeImage PreviewImage;   // rendered at ScreenDpi
 };
 
-// Writes the start values into the fields. The first real render follows
-// when the value field takes the focus.
+// Writes the start values into the fields and takes the check box's state,
+// which the host has set from the user's last choice. The first real render
+// follows when the value field takes the focus.
 void InitMainDialog(MainDialog& dialog);
 
 // Releases the preview image; the dialog is gone after this.
@@ -23,7 +24,7 @@ void CloseMainDialog(MainDialog& dialog);
 // Any notification of the six edit fields: text changed, focus gained or lost.
 void HandleFieldNotification(MainDialog& dialog, int id);
 
-// A button, or the Enter (1) or Escape (2) key.
+// A button, a click on the check box, or the Enter (1) or Escape (2) key.
 void HandleCommand(MainDialog& dialog, int id);
 
 // One step of the zoom arrows: delta > 0 up, < 0 down, 0 nothing.

@@ -7,8 +7,10 @@
 #include "app/FontBaseUnits.h"
 #include "app/FileChooser.h"
 #include "app/PreviewFrame.h"
+#include "app/RememberedChoices.h"
 #include "app/ToolTip.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -112,6 +114,19 @@ void QtMainDialog::CreateControls()
             button->setDefault(false);
             connect(button, &QPushButton::clicked, this, [this, id = c.Id] { HandleCommand(dialog_, id); });
             widget = button;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            // The template's one check box is the choice the window remembers.
+            auto* box = new QCheckBox(text, this);
+            box->setChecked(LoadRecordResolutionChoice());
+            // Only the user's clicks (mouse, space bar, Alt+R) are stored;
+            // the state set above is not a choice.
+            connect(box, &QCheckBox::clicked, this, [this, id = c.Id](bool checked) {
+                StoreRecordResolutionChoice(checked);
+                HandleCommand(dialog_, id);
+            });
+            widget = box;
             break;
         }
         }
@@ -221,6 +236,12 @@ void QtMainDialog::SetFieldSelection(int id, FieldSelection selection)
         field->setSelection(start, end - start);
 }
 
+bool QtMainDialog::IsButtonChecked(int id)
+{
+    const auto* box = qobject_cast<const QCheckBox*>(Control(id));
+    return box && box->isChecked();
+}
+
 void QtMainDialog::RepaintPreview()
 {
     if (preview_)
@@ -238,9 +259,9 @@ bool QtMainDialog::ChooseFileName(std::string& name, std::span<const FileType> t
     return ChooseSaveFileName(this, name, types, title);
 }
 
-bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image, const std::string& svg)
+bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg)
 {
-    return PublishClipboardImage(image, svg);
+    return PublishClipboardImage(image, recordedDpi, svg);
 }
 
 void QtMainDialog::RunAboutBox()

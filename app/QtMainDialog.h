@@ -33,10 +33,11 @@ public:
     void SetFieldText(int id, const std::string& text) override;
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
+    bool IsButtonChecked(int id) override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
-    bool CopyImageToClipboard(const BarcodeImage& image, const std::string& svg) override;
+    bool CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 

@@ -9,7 +9,7 @@ namespace {
 bool SaveDrawing(const BarcodeSettings& settings, const std::string& name)
 {
     SymbolDrawing drawing{};
-    return DrawOutputSymbol(settings, 0.0, &drawing) &&
+    return DrawOutputSymbol(settings, &drawing) &&
         SaveOutputDrawing(name.c_str(), drawing, VectorWriteOptions{true});
 }
 
@@ -27,7 +27,7 @@ void RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings)
         // No length limit on the name: the toolkit's dialog hands back any path.
         if (host.ChooseFileName(name, SaveFileTypes, "Save")) {
             const bool saved = IsVectorFileName(name.c_str()) ? SaveDrawing(settings, name)
-                                                               : SaveOutputImage(name.c_str(), image);
+                                                               : SaveOutputImage(name.c_str(), image, settings);
             if (!saved)
                 host.ShowErrorBox("Cannot write image file");
         }

@@ -36,37 +36,26 @@ bool ComputeBarcodeLayout(double W, double H, double D, BarcodeLayout* layout)
     // cancel out.
     if (!(W >= 0.0 && H >= 0.0 && D >= 0.0))
         return false;
-    const double totalWidthMm = W * WidthFactor;
-    const double totalHeightMm = W * DigitBandMm * InverseNominalWidth + H;
-    if (!ToPixels(std::ceil(totalWidthMm * D * InchesPerMm), &layout->ImageWidth) ||
-        !ToPixels(std::ceil(totalHeightMm * D * InchesPerMm), &layout->ImageHeight) ||
+    const SymbolLengths mm = MeasureSymbol(W, H);
+    if (!ToPixels(std::ceil(mm.TotalWidthMm * D * InchesPerMm), &layout->ImageWidth) ||
+        !ToPixels(std::ceil(mm.TotalHeightMm * D * InchesPerMm), &layout->ImageHeight) ||
         layout->ImageWidth < 0 || layout->ImageHeight < 0)
         return false;
     layout->ImageWidth = (layout->ImageWidth + 3) & ~3;
 
-    if (!ToPixels(std::ceil(W * FontFactor * D * InchesPerMm), &layout->FontHeight) ||
-        !ToPixels(std::ceil(H * D * InchesPerMm), &layout->BarRows) ||
-        !ToPixels(std::ceil((W * Half * DigitBandMm * InverseNominalWidth + H) * D * InchesPerMm), &layout->GuardRows) ||
+    if (!ToPixels(std::ceil(mm.EmHeightMm * D * InchesPerMm), &layout->FontHeight) ||
+        !ToPixels(std::ceil(mm.BarMm * D * InchesPerMm), &layout->BarRows) ||
+        !ToPixels(std::ceil(mm.GuardMm * D * InchesPerMm), &layout->GuardRows) ||
         !ToPixels(layout->BarRows - TextRaise * layout->FontHeight, &layout->DigitRow))
         return false;
 
-    double x = FirstDigitMm;
-    for (std::size_t j = 0; j < layout->DigitColumns.size(); ++j) {
-        if (!ToPixels(std::ceil(W * x * D * ModulePositionFactor), &layout->DigitColumns[j]))
+    for (std::size_t j = 0; j < layout->DigitColumns.size(); ++j)
+        if (!ToPixels(std::ceil(W * CharacterLeftMm[j] * D * ModulePositionFactor), &layout->DigitColumns[j]))
             return false;
-        x = j == 0 ? SecondDigitMm : x + DigitAdvanceMm;
-        if (j == 6)
-            x += CentreGuardGapMm;
-        if (j == 12)
-            x += EndGuardGapMm;
-    }
 
-    x = FirstBarMm;
-    for (std::size_t i = 0; i < layout->ModuleLeft.size(); ++i) {
-        if (!ToPixels(std::floor(W * x * D * ModulePositionFactor), &layout->ModuleLeft[i]) ||
-            !ToPixels(std::floor((x + ModuleMm) * W * D * ModulePositionFactor), &layout->ModuleRight[i]))
+    for (std::size_t i = 0; i < layout->ModuleLeft.size(); ++i)
+        if (!ToPixels(std::floor(W * ModuleEdgesMm[i] * D * ModulePositionFactor), &layout->ModuleLeft[i]) ||
+            !ToPixels(std::floor(ModuleEdgesMm[i + 1] * W * D * ModulePositionFactor), &layout->ModuleRight[i]))
             return false;
-        x += ModuleMm;
-    }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include FT_TRUETYPE_TABLES_H
+
 #include <array>
 #include <mutex>
 #include <strings.h>
@@ -111,4 +113,13 @@ std::string DescribeFontProblem()
 std::mutex& DigitFaceMutex()
 {
     return FaceMutex;
+}
+
+long CellAscentFontUnits(FT_Face face)
+{
+    long ascender = face->ascender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+        if (os2->usWinAscent > 0)
+            ascender = os2->usWinAscent;
+    return ascender;
 }

@@ -16,3 +16,8 @@ FT_Face GetDigitFace();
 std::string DescribeFontProblem();
 
 std::mutex& DigitFaceMutex();
+
+// The character cell's ascent in font units, as Windows measures it: from the
+// face's OS/2 table when it has one. The baseline lies this far below the top
+// of the cell, in the raster and in the outlines alike.
+long CellAscentFontUnits(FT_Face face);

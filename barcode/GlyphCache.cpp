@@ -2,11 +2,10 @@
 
 #include "barcode/FontFace.h"
 
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <mutex>
 #include <tuple>
 
@@ -46,15 +45,10 @@ void DropCachedGlyphs(GlyphCacheState& cache)
     cache.Bytes = 0;
 }
 
-// The cell's ascent as Windows measures it: from the face's OS/2 table when it
-// has one, scaled from font units to the em height in pixels.
+// The cell's ascent scaled from font units to the em height in pixels.
 long CellAscent(FT_Face face, std::int32_t emHeight)
 {
-    long ascender = face->ascender;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
-        if (os2->usWinAscent > 0)
-            ascender = os2->usWinAscent;
-    return std::lround(static_cast<double>(ascender) * emHeight / face->units_per_EM);
+    return std::lround(static_cast<double>(CellAscentFontUnits(face)) * emHeight / face->units_per_EM);
 }
 
 void SetEscapement(FT_Face face, std::int32_t tenths)
@@ -133,17 +127,23 @@ std::shared_ptr<const GlyphImage> FindGlyph(std::int32_t emHeight, std::int32_t 
     if (const auto found = cache.Glyphs.find(key); found != cache.Glyphs.end())
         return found->second;
     bool keepable = false;
-    auto glyph = RenderGlyph(face, emHeight, escapementTenths, character, cache.Budget / GlyphsPerBudget, &keepable);
-    if (!glyph || !keepable)
+    // A digit too large for the memory left is a glyph that cannot be drawn,
+    // which the render reports, not an exception that ends the program.
+    try {
+        auto glyph = RenderGlyph(face, emHeight, escapementTenths, character, cache.Budget / GlyphsPerBudget, &keepable);
+        if (!glyph || !keepable)
+            return glyph;
+        // Full: start over rather than grow. The glyphs of the size being
+        // drawn come back as it draws them, and all of them fit.
+        const std::size_t bytes = GlyphBytes(*glyph);
+        if (cache.Glyphs.size() >= MaxCachedGlyphs || cache.Bytes + bytes > cache.Budget)
+            DropCachedGlyphs(cache);
+        cache.Glyphs.emplace(key, glyph);
+        cache.Bytes += bytes;
         return glyph;
-    // Full: start over rather than grow. The glyphs of the size being drawn
-    // come back as it draws them, and all of them fit.
-    const std::size_t bytes = GlyphBytes(*glyph);
-    if (cache.Glyphs.size() >= MaxCachedGlyphs || cache.Bytes + bytes > cache.Budget)
-        DropCachedGlyphs(cache);
-    cache.Glyphs.emplace(key, glyph);
-    cache.Bytes += bytes;
-    return glyph;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 std::size_t CachedGlyphBytes()

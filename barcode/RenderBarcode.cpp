@@ -1,16 +1,64 @@
 #include "barcode/RenderBarcode.h"
 
+#include "barcode/BarRuns.h"
+#include "barcode/BarcodeGeometry.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/DrawingContext.h"
 #include "barcode/Ean13.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr std::int32_t FontEscapement = 1;   // a tenth of a degree
-constexpr char QuietZoneMark = '>';
+using BarcodeGeometry::QuietZoneMark;
+
+// A bar's columns and its length in rows.
+struct BarSpan {
+    std::int32_t Left;
+    std::int32_t Right;
+    std::int32_t Rows;
+};
+
+struct BarSpans {
+    std::array<BarSpan, MaxBarRuns> Spans;
+    std::size_t Count;
+};
+
+// The reduction in whole pixels at resolution D. A reduction outside 0 to
+// half a module (or none at all) is taken as the nearest end of that range:
+// the callers check what the user typed, and a bar must never grow.
+std::int32_t ReductionPixels(double reductionMm, double W, double D)
+{
+    const double mm = std::clamp(std::isnan(reductionMm) ? 0.0 : reductionMm, 0.0,
+                                 BarcodeGeometry::MaxBarWidthReductionMm(W));
+    const double pixels = std::round(mm * D * BarcodeGeometry::InchesPerMm);
+    return pixels >= 1.0 && pixels < 2147483647.0 ? static_cast<std::int32_t>(pixels) : 0;
+}
+
+// Each bar's columns narrowed by the reduction, half from each side and an
+// odd pixel from the right, but never below one pixel: a bar printed at all
+// must stay visible. A bar of one pixel or none stays as it is.
+BarSpans FindBarSpans(const Ean13Symbol& symbol, const BarcodeLayout& layout, std::int32_t reductionPixels)
+{
+    const BarRuns runs = FindBarRuns(symbol.Modules);
+    BarSpans bars{};
+    for (std::size_t k = 0; k < runs.Count; ++k) {
+        const BarRun& run = runs.Runs[k];
+        BarSpan& bar = bars.Spans[bars.Count++];
+        bar.Left = layout.ModuleLeft[run.FirstModule];
+        bar.Right = layout.ModuleRight[run.EndModule - 1];
+        bar.Rows = run.Guard ? layout.GuardRows : layout.BarRows;
+        const std::int64_t width = std::int64_t{bar.Right} - bar.Left;
+        if (width > 1) {
+            const auto cut = static_cast<std::int32_t>(std::min<std::int64_t>(reductionPixels, width - 1));
+            bar.Left += cut / 2;
+            bar.Right -= cut - cut / 2;
+        }
+    }
+    return bars;
+}
 
 char CharacterAt(const Ean13Symbol& symbol, std::size_t j)
 {
@@ -48,8 +96,10 @@ bool DrawDigits(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLay
 // part of a glyph they overlap. The rows above the digits' first ink hold
 // nothing but paper and bars, all alike, so one of them is painted and copied
 // down; this keeps a render within a small multiple of a plain fill.
-bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout)
+bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout,
+                std::int32_t reductionPixels)
 {
+    const BarSpans bars = FindBarSpans(symbol, layout, reductionPixels);
     const std::int64_t stride = ImageStride(image->Width);
     std::int64_t inkTop = 0;
     if (!FindInkTop(*image, symbol, layout, &inkTop))
@@ -63,9 +113,8 @@ bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLay
 
     if (plainRows > 0) {
         FillWhite(image->Pixels, 1, stride);
-        for (std::size_t i = 0; i < symbol.Modules.size(); ++i)
-            if (symbol.Modules[i])
-                FillBar(image->Pixels, image->Width, 1, layout.ModuleLeft[i], layout.ModuleRight[i]);
+        for (std::size_t k = 0; k < bars.Count; ++k)
+            FillBar(image->Pixels, image->Width, 1, bars.Spans[k].Left, bars.Spans[k].Right);
         // Rows are contiguous, so the painted rows double with each copy.
         for (std::int64_t done = 1; done < plainRows;) {
             const std::int64_t count = std::min<std::int64_t>(done, plainRows - done);
@@ -75,14 +124,12 @@ bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLay
     }
 
     std::uint8_t* below = image->Pixels + plainRows * stride;
-    for (std::size_t i = 0; i < symbol.Modules.size(); ++i) {
-        if (!symbol.Modules[i])
-            continue;
+    for (std::size_t k = 0; k < bars.Count; ++k) {
+        const BarSpan& bar = bars.Spans[k];
         // A guard bar never reaches past the image's last row.
-        const std::int32_t rows = std::min(IsGuardModule(static_cast<int>(i)) ? layout.GuardRows : layout.BarRows,
-                                           image->Height);
+        const std::int32_t rows = std::min(bar.Rows, image->Height);
         if (rows > plainRows)
-            FillBar(below, image->Width, rows - plainRows, layout.ModuleLeft[i], layout.ModuleRight[i]);
+            FillBar(below, image->Width, rows - plainRows, bar.Left, bar.Right);
     }
     return true;
 }
@@ -90,6 +137,12 @@ bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLay
 } // namespace
 
 bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D)
+{
+    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0);
+}
+
+bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W, double H, double D,
+                                double barWidthReductionMm)
 {
     if (!image)
         return false;
@@ -109,9 +162,9 @@ bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, d
         return false;
 
     Ean13Symbol symbol{};
-    const GlyphFont font{layout.FontHeight, FontEscapement};
+    const GlyphFont font{layout.FontHeight, BarcodeGeometry::DigitEscapementTenths};
     const GlyphFont* previous = SelectFont(image->MemoryDC, &font);
-    const bool drawn = value && EncodeEan13(value, &symbol) && DrawSymbol(image, symbol, layout);
+    const bool drawn = value && EncodeEan13(value, &symbol) && DrawSymbol(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D));
     SelectFont(image->MemoryDC, previous);
     if (!drawn) {
         // A value too short, or digits that cannot be drawn: white paper of

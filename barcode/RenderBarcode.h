@@ -10,3 +10,11 @@
 // once had stays with the image, painted white, when drawing fails;
 // FindRenderFailure (barcode/RenderFailure.h) tells the reasons apart.
 bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi);
+
+// The same with every bar narrowed for print gain by barWidthReductionMm
+// (0 up to half a module), rounded to whole pixels at dpi: half the pixels
+// come off each side and an odd one off the right, and a bar keeps at least
+// one pixel. A reduction outside that range counts as its nearest end; 0
+// gives RenderBarcode's pixels.
+bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
+                                double barWidthReductionMm);

@@ -1,4 +1,5 @@
 #include "barcode/RenderBarcode.h"
+#include "barcode/SymbolDrawing.h"
 #include "settings/BarcodeSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,20 @@ void BM_FillRaster(benchmark::State& state)
     ReleaseBarcodeImage(&image);
 }
 
+// The default symbol as shapes, outlines of its 14 characters included: what
+// every vector file is written from.
+void BM_DrawSymbolShapes(benchmark::State& state)
+{
+    SymbolDrawing drawing{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DrawSymbolShapes(StartValueText, DefaultWidthMm, DefaultHeightMm, 0.0, &drawing));
+        benchmark::ClobberMemory();
+    }
+    state.counters["path steps"] = static_cast<double>(drawing.Glyphs.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_RenderBarcode)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRaster)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSymbolShapes)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@ bool DrawDefaultSymbol(SymbolDrawing* drawing)
 {
     const BarcodeSettings settings{StartValueText, StartWidthMm, StartHeightMm, StartZoomPercent, StartImageDpi,
                                    StartScreenDpi};
-    return DrawOutputSymbol(settings, 0.0, drawing);
+    return DrawOutputSymbol(settings, drawing);
 }
 
 // The file's text alone, as the clipboard's SVG is made.

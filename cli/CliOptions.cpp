@@ -2,14 +2,24 @@
 
 #include "settings/DecimalText.h"
 #include "cli/EscapeControlBytes.h"
+#include "barcode/BarcodeGeometry.h"
 #include "barcode/Ean13.h"
 #include "imagefile/SaveImageFile.h"
 #include "imagefile/VectorWriter.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
+
+// The reduction's limit depends on the width and zoom and is rarely a round
+// figure; micrometres are as fine as a printer's gain is known.
+constexpr int ReductionDecimals = 3;
+constexpr double ReductionDecimalScale = 1000.0;
+// The texts are read in single precision, the width among them: a limit
+// typed as the message shows it must not be refused for the last bit.
+constexpr double ReductionLimitSlack = 1e-6;
 
 // A limit as the messages and the help name it.
 std::string FormatLimit(double maximum)
@@ -21,7 +31,8 @@ std::string FormatCliUsage()
 {
     const CliOptions defaults;
     return "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI]\n"
-           "                      [--no-background] --output FILE\n"
+           "                     [--bar-width-reduction MM] [--record-resolution]\n"
+           "                     [--no-background] --output FILE\n"
            "\n"
            "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
            "the extension of FILE: .png, .jpg, .jpeg or .tga, or the vector formats .pdf,\n"
@@ -36,6 +47,12 @@ std::string FormatCliUsage()
            " (default " + defaults.ZoomText + ")\n"
            "  --dpi DPI         resolution of the image, 0 to " + FormatLimit(MaxDpi) +
            " (default " + defaults.DpiText + ")\n"
+           "  --bar-width-reduction MM\n"
+           "                    make every bar narrower by MM for print gain, its centre kept;\n"
+           "                    0 to half a module, width x zoom / 19000 (default " +
+           defaults.BarWidthReductionText + ")\n"
+           "  --record-resolution\n"
+           "                    state the resolution in PNG and JPEG files\n"
            "  --no-background   leave the white page out of a vector file\n"
            "  --output FILE     the image file to write\n"
            "  --help            show this text\n"
@@ -61,11 +78,12 @@ struct NumberOption {
     std::string CliOptions::*Text;
 };
 
-constexpr std::array<NumberOption, 4> NumberOptions = {{
+constexpr std::array<NumberOption, 5> NumberOptions = {{
     {"--width", &CliOptions::WidthText},
     {"--height", &CliOptions::HeightText},
     {"--zoom", &CliOptions::ZoomText},
     {"--dpi", &CliOptions::DpiText},
+    {"--bar-width-reduction", &CliOptions::BarWidthReductionText},
 }};
 
 std::string* FindTextOption(CliOptions* options, const std::string& name)
@@ -110,6 +128,30 @@ bool ConvertNumber(const char* name, const std::string& text, double maximum, do
     return true;
 }
 
+// Half a module of the zoomed width at most, the limit shown rounded down to
+// whole micrometres. A reading a hair above the limit is the limit itself,
+// so that what is drawn never exceeds it.
+bool ConvertReduction(const std::string& text, const BarcodeSettings& settings, double* value, std::string* error)
+{
+    constexpr const char* Name = "--bar-width-reduction";
+    const double limit = BarcodeGeometry::MaxBarWidthReductionMm(ZoomedWidthMm(settings));
+    const double shownLimit = std::floor(limit * (1.0 + ReductionLimitSlack) * ReductionDecimalScale) /
+        ReductionDecimalScale;
+    if (!IsStrictDecimal(text)) {
+        *error = std::string(Name) + " takes a decimal number such as 0.02, not " + Quote(text);
+        return false;
+    }
+    *value = ParseDecimal(text.c_str(), 0.0f, 0);
+    if (!(*value >= 0.0 && *value <= limit * (1.0 + 2.0 * ReductionLimitSlack))) {
+        *error = std::string(Name) + " must lie between 0 and " +
+            FormatSettingNumber(shownLimit, ReductionDecimals) +
+            " (half a module at this width and zoom), not " + EscapeControlBytes(text);
+        return false;
+    }
+    *value = std::min(*value, limit);
+    return true;
+}
+
 bool ValidateValue(const std::string& text, std::string* digits, std::string* error)
 {
     const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -144,9 +186,21 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
             options->ShowVersion = true;
             continue;
         }
+        if (argument == "--record-resolution") {
+            options->RecordResolution = true;
+            continue;
+        }
+        if (argument.starts_with("--record-resolution=")) {
+            *error = "--record-resolution takes no value";
+            return false;
+        }
         if (argument == "--no-background") {
             options->NoBackground = true;
             continue;
+        }
+        if (argument.starts_with("--no-background=")) {
+            *error = "--no-background takes no value";
+            return false;
         }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
@@ -176,11 +230,13 @@ const std::string& CliUsageText()
 bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error)
 {
     settings->ScreenDpi = StartScreenDpi;
+    settings->RecordResolution = options.RecordResolution;
     if (!ValidateValue(options.ValueText, &settings->ValueText, error) ||
         !ConvertNumber("--width", options.WidthText, MaxSizeMm, &settings->WidthMm, error) ||
         !ConvertNumber("--height", options.HeightText, MaxSizeMm, &settings->HeightMm, error) ||
         !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, &settings->ZoomPercent, error) ||
-        !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error))
+        !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error) ||
+        !ConvertReduction(options.BarWidthReductionText, *settings, &settings->BarWidthReductionMm, error))
         return false;
     if (options.OutputPath.empty()) {
         *error = "--output FILE is required";

@@ -13,7 +13,9 @@ struct CliOptions {
     std::string HeightText = FormatSettingNumber(StartHeightMm, SizeDecimals);
     std::string ZoomText = FormatSettingNumber(StartZoomPercent, WholeDecimals);
     std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
+    std::string BarWidthReductionText = "0";
     std::string OutputPath;
+    bool RecordResolution = false;
     bool NoBackground = false;   // vector files only: no white page under the symbol
     bool ShowHelp = false;
     bool ShowVersion = false;
@@ -27,7 +29,8 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
 
 // Checks the texts strictly and converts them; false with a message when a
 // value is refused. The value becomes its 12 data digits; the screen
-// resolution, which no output uses, keeps its start value.
+// resolution, which no output uses, keeps its start value. The bar width
+// reduction may be at most half a module of the zoomed width.
 bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error);
 
 // The text of --help, with the defaults and ranges the settings give.

@@ -65,9 +65,9 @@ int ReportWriteFailure(const std::string& outputPath, int error, const char* oth
 int RunVector(const BarcodeSettings& settings, const CliOptions& options)
 {
     SymbolDrawing drawing{};
-    if (!DrawOutputSymbol(settings, 0.0, &drawing)) {
-        // The value and the sizes were checked, so only the face can fail:
-        // missing, or unable to give the digits' outlines.
+    if (!DrawOutputSymbol(settings, &drawing)) {
+        // The value, the sizes and the reduction were checked, so only the
+        // face can fail: missing, or unable to give the digits' outlines.
         const bool noFace = [] {
             const std::lock_guard<std::mutex> lock(DigitFaceMutex());
             return GetDigitFace() == nullptr;
@@ -103,7 +103,7 @@ int Run(const BarcodeSettings& settings, const std::string& outputPath)
         return ExitFailure;
     }
     errno = 0;
-    const bool saved = SaveOutputImage(outputPath.c_str(), image);
+    const bool saved = SaveOutputImage(outputPath.c_str(), image, settings);
     const int error = errno;
     ReleaseBarcodeImage(&image);
     if (!saved)

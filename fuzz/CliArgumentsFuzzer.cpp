@@ -1,5 +1,6 @@
 // Any command line: the input is split into arguments at NUL bytes, as the
 // kernel hands them to main.
+#include "barcode/BarcodeGeometry.h"
 #include "cli/CliOptions.h"
 
 #include <cstddef>
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What passes validation is what the renderer is promised.
     if (settings.ValueText.size() != ValueLength || !WithinRange(settings.WidthMm, MaxSizeMm) ||
         !WithinRange(settings.HeightMm, MaxSizeMm) || !WithinRange(settings.ZoomPercent, MaxZoomPercent) ||
-        !WithinRange(settings.ImageDpi, MaxDpi) || options.OutputPath.empty())
+        !WithinRange(settings.ImageDpi, MaxDpi) || options.OutputPath.empty() ||
+        !WithinRange(settings.BarWidthReductionMm, BarcodeGeometry::MaxBarWidthReductionMm(ZoomedWidthMm(settings))))
         std::abort();
     for (char c : settings.ValueText)
         if (c < '0' || c > '9')

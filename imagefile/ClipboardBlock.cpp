@@ -1,11 +1,12 @@
 #include "imagefile/ClipboardBlock.h"
 
 #include "imagefile/LittleEndian.h"
+#include "imagefile/RecordedResolution.h"
 
 #include <cstring>
 #include <limits>
 
-std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image)
+std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image, double recordedDpi)
 {
     if (!image.Pixels || image.Width <= 0 || image.Height <= 0)
         return {};
@@ -21,7 +22,13 @@ std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image)
     PutLittleEndian32(header + 8, static_cast<std::uint32_t>(image.Height));  // positive: bottom-up
     PutLittleEndian16(header + 12, 1);    // planes
     PutLittleEndian16(header + 14, 24);   // bits per pixel
-    // Compression BI_RGB, image size, resolution and colour counts stay 0.
+    // Compression BI_RGB, image size and colour counts stay 0, and so does
+    // the resolution unless it is asked for.
+    if (RecordsResolution(recordedDpi)) {
+        const std::uint32_t pixelsPerMetre = PixelsPerMetre(recordedDpi);
+        PutLittleEndian32(header + 24, pixelsPerMetre);
+        PutLittleEndian32(header + 28, pixelsPerMetre);
+    }
 
     std::uint8_t* rows = block.data() + BitmapInfoHeaderSize;
     for (std::size_t r = 0; r < height; ++r)

@@ -6,11 +6,12 @@
 #include <vector>
 
 // The device-independent bitmap that the Copy command hands to other
-// programs: a 40-byte BITMAPINFOHEADER (24 bits, no compression, no
-// resolution, positive height), the image rows bottom row first at the
-// image's own stride with their padding, then 4 zero bytes, so the block is
-// 44 + height x stride bytes. Empty for an image without pixels.
-std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image);
+// programs: a 40-byte BITMAPINFOHEADER (24 bits, no compression, positive
+// height; the pixels per metre of recordedDpi across and down, or 0 when it
+// records no resolution, see RecordsResolution), the image rows bottom row
+// first at the image's own stride with their padding, then 4 zero bytes, so
+// the block is 44 + height x stride bytes. Empty for an image without pixels.
+std::vector<std::uint8_t> MakeClipboardBlock(const BarcodeImage& image, double recordedDpi = 0);
 
 // The same block behind the 14-byte bitmap file header ("BM", file size, two
 // reserved zeros, pixel data at offset 54): a complete .bmp file. Empty for

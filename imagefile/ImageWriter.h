@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // Every writer embeds the author, the software text and the copyright notice
 // in its files.
@@ -17,6 +18,10 @@ std::tm CurrentUtcTime();
 // concerns it and ignores the rest.
 struct ImageWriteOptions {
     std::int32_t JpegQuality;   // clamped to 1 to 100
+    // The resolution PNG (a pHYs chunk after the text chunks) and JPEG (the
+    // JFIF density in dots per inch) state; 0 states none, and leaves the
+    // file as it would be without this field. Targa has no place for it.
+    double RecordedDpi = 0;
 };
 
 // Every writer, and SaveImageFile, refuses a view that IsWritableRaster
@@ -28,6 +33,10 @@ bool WriteTgaFile(const char* fileName, const RasterView& view, const ImageWrite
 
 // PNG: colour type from the bytes per pixel (1 to 4).
 bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
+
+// The PNG that WritePngFile writes, in memory (for the clipboard); empty when
+// the view is refused or memory runs short.
+std::vector<std::uint8_t> EncodePngImage(const RasterView& view, const ImageWriteOptions& options);
 
 // Baseline JPEG/JFIF of 3-byte pixels.
 bool WriteJpegFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);

@@ -1,6 +1,7 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
 #include "imagefile/OutputFile.h"
+#include "imagefile/RecordedResolution.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -20,6 +21,7 @@ namespace {
 constexpr int MinQuality = 1;
 constexpr int MaxQuality = 100;
 constexpr std::int32_t RgbBytesPerPixel = 3;
+constexpr UINT8 DensityInDotsPerInch = 1;   // JFIF's density unit 1; 0 gives only the aspect ratio
 
 static_assert(MaxJpegSide == JPEG_MAX_DIMENSION, "the shared limit must be the one libjpeg enforces");
 
@@ -51,7 +53,8 @@ std::string MakeComment(const std::string& creationTime)
 
 // Everything that libjpeg may leave through longjmp lives here, with no
 // object that has a destructor; the comment belongs to the caller.
-bool WriteJpegStream(std::FILE* stream, const RasterView& view, std::int32_t quality, const std::string& comment)
+bool WriteJpegStream(std::FILE* stream, const RasterView& view, const ImageWriteOptions& options,
+                     const std::string& comment)
 {
     jpeg_compress_struct compressor{};
     JpegErrorManager errors{};
@@ -68,7 +71,12 @@ bool WriteJpegStream(std::FILE* stream, const RasterView& view, std::int32_t qua
     compressor.in_color_space = view.Order == ChannelOrder::BlueGreenRed ? JCS_EXT_BGR : JCS_RGB;
     jpeg_set_defaults(&compressor);
     compressor.dct_method = JDCT_FLOAT;
-    jpeg_set_quality(&compressor, ClampQuality(quality), TRUE);
+    jpeg_set_quality(&compressor, ClampQuality(options.JpegQuality), TRUE);
+    if (RecordsResolution(options.RecordedDpi)) {
+        compressor.density_unit = DensityInDotsPerInch;
+        compressor.X_density = JfifDotsPerInch(options.RecordedDpi);
+        compressor.Y_density = compressor.X_density;
+    }
     jpeg_start_compress(&compressor, TRUE);
     jpeg_write_marker(&compressor, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.data()),
                       static_cast<unsigned int>(comment.size()));
@@ -103,6 +111,6 @@ bool WriteJpegFile(const char* fileName, const RasterView& view, const ImageWrit
         return false;
     }
     return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return WriteJpegStream(stream, view, options.JpegQuality, comment);
+        return WriteJpegStream(stream, view, options, comment);
     });
 }

@@ -41,7 +41,7 @@ std::string FormatContent(const SymbolDrawing& drawing, const VectorWriteOptions
 // zlib's state small enough for the allocator to reuse instead of mapping
 // (and faulting in) fresh pages on every file, which cost a millisecond.
 // The fastest level compresses such text nearly as well as the default
-// (6.5 KB against 5.7 KB for the default symbol) in a third of the time.
+// in a third of the time.
 constexpr int WindowBits = 12;
 constexpr int MemoryLevel = 6;
 

@@ -1,12 +1,16 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
 #include "imagefile/OutputFile.h"
+#include "imagefile/RecordedResolution.h"
 
 #include <png.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -14,6 +18,7 @@ namespace {
 constexpr int BitDepth = 8;
 constexpr int CompressionLevel = 1; // the fastest; barcodes compress well anyway
 constexpr std::size_t TextCount = 4;
+constexpr std::size_t PhysSize = 9;   // pixels per unit across and down, then the unit
 
 static_assert(static_cast<png_uint_32>(MaxPngSide) == PNG_UINT_31_MAX, "the format's own limit");
 
@@ -55,9 +60,23 @@ png_charp TextOf(const char* text)
     return const_cast<png_charp>(text);
 }
 
+// Written by hand rather than through png_set_pHYs, which would place it
+// before the text chunks: readers find it either way, and the files keep the
+// metadata first.
+void WritePhysChunk(png_structp png, double dpi)
+{
+    png_byte data[PhysSize] = {};
+    const png_uint_32 pixelsPerMetre = PixelsPerMetre(dpi);
+    png_save_uint_32(data, pixelsPerMetre);
+    png_save_uint_32(data + 4, pixelsPerMetre);
+    data[8] = PNG_RESOLUTION_METER;
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("pHYs"), data, PhysSize);
+}
+
 // Everything that libpng may leave through longjmp lives here, with no object
 // that has a destructor, so that the jump skips nothing but plain data.
-bool WritePngStream(std::FILE* stream, const RasterView& view, const char* creationTime)
+bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteOptions& options,
+                    const char* creationTime)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngAbandonWrite, PngIgnoreMessage);
     if (!png)
@@ -96,6 +115,8 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const char* creat
     png_set_packing(png);
     png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
+    if (RecordsResolution(options.RecordedDpi))
+        WritePhysChunk(png, options.RecordedDpi);
 
     for (std::int32_t y = 0; y < view.Height; ++y) {
         png_bytep row = const_cast<png_bytep>(view.Pixels + y * view.Stride);
@@ -108,13 +129,36 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const char* creat
 
 } // namespace
 
-bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& /*options*/)
+bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
 {
     if (!fileName || !IsWritableRaster(view))
         return false;
 
     const std::string creationTime = FormatCreationTime(CurrentUtcTime());
     return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return WritePngStream(stream, view, creationTime.c_str());
+        return WritePngStream(stream, view, options, creationTime.c_str());
     });
+}
+
+std::vector<std::uint8_t> EncodePngImage(const RasterView& view, const ImageWriteOptions& options)
+{
+    if (!IsWritableRaster(view))
+        return {};
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    try {
+        const std::string creationTime = FormatCreationTime(CurrentUtcTime());
+        std::FILE* stream = open_memstream(&buffer, &size);
+        if (!stream)
+            return {};
+        const bool written = WritePngStream(stream, view, options, creationTime.c_str());
+        // The buffer and its size are final only once the stream is closed.
+        const bool closed = std::fclose(stream) == 0;
+        const std::unique_ptr<char, void (*)(void*)> owned(buffer, std::free);
+        if (!written || !closed || !buffer)
+            return {};
+        return std::vector<std::uint8_t>(buffer, buffer + size);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }

@@ -12,6 +12,12 @@ struct BarcodeSettings {
     double ZoomPercent;
     double ImageDpi;
     double ScreenDpi;        // the preview's resolution; images are made at ImageDpi
+    // Taken off every bar's width for print gain, in millimetres (not
+    // zoomed), 0 up to half a module; only the output images apply it.
+    double BarWidthReductionMm = 0.0;
+    // Whether files and the clipboard state ImageDpi, for the formats that
+    // can; off, they are exactly what they were before the choice existed.
+    bool RecordResolution = false;
 };
 
 // The values a fresh dialog shows and the command line takes when an

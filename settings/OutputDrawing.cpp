@@ -2,10 +2,10 @@
 
 #include "imagefile/ImageWriter.h"
 
-bool DrawOutputSymbol(const BarcodeSettings& settings, double barWidthReductionMm, SymbolDrawing* drawing)
+bool DrawOutputSymbol(const BarcodeSettings& settings, SymbolDrawing* drawing)
 {
     return DrawSymbolShapes(settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
-                            barWidthReductionMm, drawing);
+                            settings.BarWidthReductionMm, drawing);
 }
 
 bool SaveOutputDrawing(const char* path, const SymbolDrawing& drawing, const VectorWriteOptions& options)
@@ -17,7 +17,7 @@ std::string FormatOutputSvg(const BarcodeSettings& settings)
 {
     SymbolDrawing drawing{};
     std::string svg;
-    if (!DrawOutputSymbol(settings, 0.0, &drawing) ||
+    if (!DrawOutputSymbol(settings, &drawing) ||
         !FormatSvgDocument(drawing, VectorWriteOptions{true}, CurrentUtcTime(), &svg))
         return {};
     return svg;

@@ -9,9 +9,9 @@
 // millimetres. The image resolution plays no part in it. Save, Copy and the
 // command line all make it here.
 
-// False, with *drawing emptied, when the settings give no symbol (see
-// DrawSymbolShapes).
-bool DrawOutputSymbol(const BarcodeSettings& settings, double barWidthReductionMm, SymbolDrawing* drawing);
+// With the settings' bar width reduction, exact. False, with *drawing
+// emptied, when the settings give no symbol (see DrawSymbolShapes).
+bool DrawOutputSymbol(const BarcodeSettings& settings, SymbolDrawing* drawing);
 
 // Writes the drawing in the vector format its extension names. On failure
 // errno tells why the system refused; a caller that cleared errno finds it

@@ -5,8 +5,8 @@
 
 bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image)
 {
-    return RenderBarcode(image, settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
-                         settings.ImageDpi);
+    return RenderBarcodeWithReduction(image, settings.ValueText.c_str(), ZoomedWidthMm(settings),
+                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm);
 }
 
 RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings)
@@ -15,7 +15,17 @@ RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSe
                              settings.ImageDpi);
 }
 
-bool SaveOutputImage(const char* path, const BarcodeImage& image)
+double OutputRecordedDpi(const BarcodeSettings& settings)
 {
-    return SaveImageFile(path, MakeRasterView(image), ImageWriteOptions{OutputJpegQuality});
+    return settings.RecordResolution ? settings.ImageDpi : 0.0;
+}
+
+ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings)
+{
+    return ImageWriteOptions{OutputJpegQuality, OutputRecordedDpi(settings)};
+}
+
+bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings)
+{
+    return SaveImageFile(path, MakeRasterView(image), MakeOutputWriteOptions(settings));
 }

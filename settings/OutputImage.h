@@ -1,6 +1,7 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
 #include "barcode/RenderFailure.h"
+#include "imagefile/ImageWriter.h"
 #include "settings/BarcodeSettings.h"
 
 #include <cstdint>
@@ -19,7 +20,14 @@ bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image);
 // Why RenderOutputImage refused these settings.
 RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings);
 
-// Writes the rendered image to path in the format its extension names. On
-// failure errno tells why the system refused; a caller that cleared errno
-// finds it still 0 when the image does not fit the format.
-bool SaveOutputImage(const char* path, const BarcodeImage& image);
+// The resolution the output states: ImageDpi when the settings ask for it to
+// be recorded, else 0, which records none.
+double OutputRecordedDpi(const BarcodeSettings& settings);
+
+// The writer options of every output file.
+ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings);
+
+// Writes the image rendered for the settings to path in the format its
+// extension names. On failure errno tells why the system refused; a caller
+// that cleared errno finds it still 0 when the image does not fit the format.
+bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings);

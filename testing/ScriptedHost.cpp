@@ -53,6 +53,13 @@ void ScriptedHost::Press(int id)
     PaintIfAsked();
 }
 
+void ScriptedHost::Click(int id)
+{
+    Checked[id] = !Checked[id];
+    HandleCommand(Dialog, id);
+    PaintIfAsked();
+}
+
 void ScriptedHost::PaintIfAsked()
 {
     if (!PaintAsked)
@@ -94,6 +101,12 @@ void ScriptedHost::SetFieldSelection(int id, FieldSelection selection)
     Selections[id] = {std::clamp(selection.Start, 0, end), std::clamp(selection.End, 0, end)};
 }
 
+bool ScriptedHost::IsButtonChecked(int id)
+{
+    const auto found = Checked.find(id);
+    return found != Checked.end() && found->second;
+}
+
 void ScriptedHost::RepaintPreview()
 {
     PaintAsked = true;
@@ -113,11 +126,11 @@ bool ScriptedHost::ChooseFileName(std::string& name, std::span<const FileType> t
     return true;
 }
 
-bool ScriptedHost::CopyImageToClipboard(const BarcodeImage& image, const std::string& svg)
+bool ScriptedHost::CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg)
 {
     if (!ClipboardAvailable)
         return false;
-    ClipboardCopies.push_back({image.Width, image.Height, svg});
+    ClipboardCopies.push_back({image.Width, image.Height, recordedDpi, svg});
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     void Type(int id, const std::string& text);
     void MoveFocus(int from, int to);
     void Press(int id);
+    // The user clicks a check box: its state flips, then the dialog hears of it.
+    void Click(int id);
 
     // The event loop's turn after a notification or command: an asked-for
     // paint copies the preview image to Shown. The user actions above end
@@ -42,16 +44,18 @@ public:
     void SetFieldText(int id, const std::string& text) override;
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
+    bool IsButtonChecked(int id) override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
-    bool CopyImageToClipboard(const BarcodeImage& image, const std::string& svg) override;
+    bool CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 
     MainDialog Dialog{};
     std::map<int, std::string> Fields;
     std::map<int, FieldSelection> Selections;
+    std::map<int, bool> Checked;       // the check boxes; set one before Open for a remembered choice
     std::vector<int> Notifications;   // ids, in the order delivered
     int FieldReads = 0;
 
@@ -75,11 +79,12 @@ public:
     };
     std::vector<FileDialogCall> FileDialogs;
     std::optional<std::string> NextFileName;   // nullopt: the user cancels
-    // What reached the clipboard: the size of each image, in pixels, and
-    // the SVG document offered with it.
+    // What reached the clipboard: the size of each image, in pixels, the
+    // resolution it was to state, and the SVG document offered with it.
     struct ClipboardCopy {
         int Width;
         int Height;
+        double RecordedDpi;
         std::string Svg;
     };
     std::vector<ClipboardCopy> ClipboardCopies;

@@ -295,6 +295,44 @@ TEST_F(MainDialogTest, CopyRendersAtTheImageResolutionWithTheZoom)
     EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 
+// The check box starts as the host remembers it and decides, click by
+// click, whether Copy and Save state the image resolution; the preview does
+// not change.
+TEST(MainDialogRecordResolutionTest, TheCheckBoxDecidesWhetherCopyAndSaveStateTheResolution)
+{
+    for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "remembered on" : "remembered off");
+        TemporaryFolder folder;
+        ScriptedHost host;
+        host.Checked[IdRecordResolution] = remembered;
+        host.Open();
+        EXPECT_EQ(host.Dialog.Settings.RecordResolution, remembered);
+
+        host.Type(IdImageDpiField, "600");
+        const auto shown = host.Shown.Pixels;
+        for (const bool checked : {remembered, !remembered}) {
+            host.ClipboardCopies.clear();
+            host.Press(IdCopy);
+            ASSERT_EQ(host.ClipboardCopies.size(), 1u);
+            EXPECT_EQ(host.ClipboardCopies[0].RecordedDpi, checked ? 600.0 : 0.0);
+
+            const std::string path = folder.File(checked ? "on.png" : "off.png");
+            host.NextFileName = path;
+            host.Press(IdSaveAs);
+            const auto bytes = ReadFileBytes(path);
+            const std::string chunkType = "pHYs";
+            EXPECT_EQ(std::search(bytes.begin(), bytes.end(), chunkType.begin(), chunkType.end()) != bytes.end(),
+                      checked)
+                << path;
+
+            host.Click(IdRecordResolution);
+            EXPECT_EQ(host.Dialog.Settings.RecordResolution, !checked);
+        }
+        EXPECT_EQ(host.Shown.Pixels, shown);
+        EXPECT_TRUE(host.ErrorBoxes.empty());
+    }
+}
+
 TEST_F(MainDialogTest, CopyReportsAFailedRenderAndLeavesTheClipboardAlone)
 {
     host.Type(IdValueField, "01234567890");

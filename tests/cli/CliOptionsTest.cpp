@@ -1,7 +1,10 @@
 #include "cli/CliOptions.h"
 #include "cli/EscapeControlBytes.h"
+#include "settings/DecimalText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,7 @@ TEST(CliOptions, DefaultsAreTheDialogsAndConvertLikeItsFields)
     EXPECT_EQ(settings.HeightMm, static_cast<double>(22.849998f));
     EXPECT_EQ(settings.ZoomPercent, 100.0);
     EXPECT_EQ(settings.ImageDpi, 300.0);
+    EXPECT_EQ(settings.BarWidthReductionMm, 0.0);
 }
 
 TEST(CliOptions, VectorFormatsAndTheBackgroundFlag)
@@ -85,14 +89,23 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"--height", "99999999999999999999999999999999999999999", "--output", "a.png"}, "between 0 and 1000"},
         {{}, "--output FILE is required"},
         {{"--output", "a.tif"}, "must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps"},
-        {{"--no-background=yes", "--output", "a.pdf"}, "unknown argument"},
+        {{"--no-background=yes", "--output", "a.pdf"}, "--no-background takes no value"},
         {{"--output", "a"}, "must end in"},
         {{"--output"}, "needs a value"},
         {{"--width", "--output", "out.png"}, "--width needs a value"},
         {{"--output", "--zoom", "50"}, "--output needs a value"},
         {{"--value", "-h", "--output", "a.png"}, "--value needs a value"},
         {{"--output", "a.png", "--dpi"}, "--dpi needs a value"},
+        {{"--bar-width-reduction", "-0.01", "--output", "a.png"}, "decimal number"},
+        {{"--bar-width-reduction", "1e-2", "--output", "a.png"}, "decimal number"},
+        {{"--bar-width-reduction", "0,02", "--output", "a.png"}, "decimal number"},
+        {{"--bar-width-reduction", "0.166", "--output", "a.png"},
+         "--bar-width-reduction must lie between 0 and 0.165 (half a module at this width and zoom), not 0.166"},
+        {{"--zoom", "50", "--bar-width-reduction", "0.1", "--output", "a.png"}, "between 0 and 0.082 "},
+        {{"--width", "0", "--bar-width-reduction", "0.001", "--output", "a.png"}, "between 0 and 0 "},
+        {{"--bar-width-reduction", "--output", "a.png"}, "--bar-width-reduction needs a value"},
         {{"--colour", "red"}, "unknown argument"},
+        {{"--record-resolution=yes", "--output", "a.png"}, "--record-resolution takes no value"},
         {{"stray"}, "unknown argument"},
     };
     for (const auto& c : cases) {
@@ -147,6 +160,19 @@ TEST(CliOptions, MessagesShowControlBytesEscaped)
     }
 }
 
+TEST(CliOptions, TheResolutionIsRecordedOnlyWhenAsked)
+{
+    const std::vector<std::string> cases[] = {{"--output", "a.png"}, {"--record-resolution", "--output", "a.png"}};
+    for (const auto& arguments : cases) {
+        const bool asked = arguments.size() == 3;
+        BarcodeSettings settings{};
+        settings.RecordResolution = !asked;
+        std::string error;
+        ASSERT_TRUE(Validate(arguments, &settings, &error)) << error;
+        EXPECT_EQ(settings.RecordResolution, asked);
+    }
+}
+
 TEST(CliOptions, RangeLimitsThemselvesAreAccepted)
 {
     BarcodeSettings settings{};
@@ -154,6 +180,37 @@ TEST(CliOptions, RangeLimitsThemselvesAreAccepted)
     EXPECT_TRUE(Validate({"--width", "1000", "--height", "0", "--zoom", "0", "--dpi", "3000", "--output", "a.tga"},
                          &settings, &error))
         << error;
+}
+
+struct ReductionCase {
+    std::vector<std::string> Arguments;
+    const char* ReductionText;
+};
+
+// Half a module of the zoomed width is the limit, typed as the refusal shows
+// it, however the single-precision width rounds; the reduction is not zoomed.
+// A reading a hair above the limit becomes the limit.
+TEST(CliOptions, BarWidthReductionUpToHalfAModuleOfTheZoomedWidth)
+{
+    const ReductionCase cases[] = {
+        {{}, "0.02"},
+        {{}, "0"},
+        {{}, "0.165"},
+        {{"--zoom", "200"}, "0.33"},
+        {{"--width", "7"}, "0.036"},
+        {{"--width", "1000", "--zoom", "1000"}, "26.315"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Arguments) + " " + c.ReductionText);
+        std::vector<std::string> arguments = c.Arguments;
+        arguments.insert(arguments.end(), {"--bar-width-reduction", c.ReductionText, "--output", "a.png"});
+        BarcodeSettings settings{};
+        std::string error;
+        ASSERT_TRUE(Validate(arguments, &settings, &error)) << error;
+        const double halfModule = ZoomedWidthMm(settings) / 190;
+        EXPECT_EQ(settings.BarWidthReductionMm, std::min<double>(ParseDecimal(c.ReductionText, 0.0f, 0), halfModule));
+        EXPECT_NEAR(settings.BarWidthReductionMm, std::stod(c.ReductionText), 1e-7 * (1 + std::stod(c.ReductionText)));
+    }
 }
 
 } // namespace

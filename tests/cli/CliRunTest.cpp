@@ -72,6 +72,33 @@ TEST(CliRun, RendersWhatTheDialogRendersForTheSameTexts)
     ReleaseBarcodeImage(&image);
 }
 
+// The reduction reaches the image: the pixels RenderBarcodeWithReduction
+// makes for what the option reads as.
+TEST(CliRun, NarrowsTheBarsByTheReductionGiven)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("narrow.tga");
+    ASSERT_EQ(RunCli("--dpi 600 --bar-width-reduction 0.1 --output " + ShellQuote(path)).Status, 0);
+    const double width = ParseDecimal("31.35", 0.0f, 0);
+    const double height = ParseDecimal("22.85", 0.0f, 0);
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderBarcodeWithReduction(&image, "012345678901", width, height, 600, ParseDecimal("0.1", 0.0f, 0)));
+    BarcodeImage plain{};
+    ASSERT_TRUE(RenderBarcode(&plain, "012345678901", width, height, 600));
+    const std::size_t rowBytes = static_cast<std::size_t>(image.Width) * 3;
+    // The first row holds bars alone; it differs from the plain symbol's.
+    EXPECT_NE(std::memcmp(PixelAt(image, 0, 0), PixelAt(plain, 0, 0), rowBytes), 0);
+    const auto bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 539u + rowBytes * static_cast<std::size_t>(image.Height));
+    for (int y = 0; y < image.Height; ++y) {
+        const auto* row = PixelAt(image, 0, image.Height - 1 - y);
+        ASSERT_TRUE(std::equal(row, row + rowBytes, bytes.begin() + 18 + static_cast<std::ptrdiff_t>(y * rowBytes)))
+            << "row " << y;
+    }
+    ReleaseBarcodeImage(&image);
+    ReleaseBarcodeImage(&plain);
+}
+
 struct FailureCase {
     std::string Arguments;
     int Status;
@@ -92,6 +119,7 @@ TEST(CliRun, FailuresSayWhatWentWrong)
         {"--output " + missing, 1, "Cannot write image file " + missing + ": No such file or directory"},
         {"--output " + folder.File("full.tga"), 1, "Cannot write image file"},
         {"--width --output " + folder.File("a.tga"), 2, "--width needs a value"},
+        {"--bar-width-reduction 0.2 --output " + folder.File("a.tga"), 2, "between 0 and 0.165"},
         {ShellQuote("--\x1b[2J"), 2, "unknown argument \"--\\x1b[2J\""},
         {"--output " + ShellQuote(folder.File("no\x1b]0;x\x07/a.tga")), 1,
          "Cannot write image file " + folder.File("no\\x1b]0;x\\x07/a.tga") + ": No such file or directory"},
@@ -477,6 +505,7 @@ TEST(CliRun, HelpAndVersion)
     const CliResult help = RunCli("--help");
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Output.find("--output FILE"), std::string::npos);
+    EXPECT_NE(help.Output.find("--bar-width-reduction MM"), std::string::npos);
     const CliResult version = RunCli("--version");
     EXPECT_EQ(version.Status, 0);
     // The version project(VERSION) names, major and minor, not one written into the program.

@@ -106,6 +106,32 @@ TEST(CliVectorFiles, NoBackgroundLeavesOutTheWhitePage)
     }
 }
 
+// The reduction reaches the vector files exactly: the first bar (the start
+// guard's, one module wide) loses half of it from each side.
+TEST(CliVectorFiles, BarWidthReductionIsAppliedExactly)
+{
+    TemporaryFolder folder;
+    const std::string svg = folder.File("a.svg");
+    std::vector<double> firstBar[2];
+    const char* reductions[] = {"0", "0.08"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(RunCli(std::string("--bar-width-reduction ") + reductions[i] + " --output " + ShellQuote(svg)).Status,
+                  0);
+        const std::string path = Read("xmllint --xpath 'string(//*[local-name()=\"path\"]/@d)' " + ShellQuote(svg));
+        std::istringstream steps(path.substr(1));   // "M left top H right ..."
+        double left = 0, top = 0, right = 0;
+        char verb = 0;
+        steps >> left >> top >> verb >> right;
+        ASSERT_EQ(verb, 'H') << path.substr(0, 60);
+        firstBar[i] = {left, right};
+    }
+    const double module = FieldValue("31.35") / 95;
+    EXPECT_NEAR(firstBar[0][0], 11 * module, 0.00001);
+    EXPECT_NEAR(firstBar[0][1], 12 * module, 0.00001);
+    EXPECT_NEAR(firstBar[1][0], 11 * module + 0.04, 0.00001);
+    EXPECT_NEAR(firstBar[1][1], 12 * module - 0.04, 0.00001);
+}
+
 TEST(CliVectorFiles, FailuresSayWhatWentWrongAndLeaveNoFile)
 {
     TemporaryFolder folder;

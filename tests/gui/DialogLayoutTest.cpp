@@ -14,16 +14,16 @@ namespace {
 // base units are 6 x 13 (x 1.5, y 1.625 pixels per dialog unit), and its
 // start client size.
 constexpr int StartWidth = 570;
-constexpr int StartHeight = 341;
+constexpr int StartHeight = 364;
 
 DialogLayout TemplateRects()
 {
     DialogLayout layout{};
-    layout.Preview = {188, 8, 563, 284};
-    layout.About = {8, 293, 98, 317};
-    layout.Copy = {225, 293, 338, 317};
-    layout.Save = {345, 293, 435, 317};
-    layout.Exit = {443, 293, 533, 317};
+    layout.Preview = {188, 8, 563, 307};
+    layout.About = {8, 315, 98, 339};
+    layout.Copy = {225, 315, 338, 339};
+    layout.Save = {345, 315, 435, 339};
+    layout.Exit = {443, 315, 533, 339};
     return layout;
 }
 

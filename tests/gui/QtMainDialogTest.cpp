@@ -4,9 +4,12 @@
 #include "app/QtMainDialog.h"
 #include "app/SaveAsCommand.h"
 #include "app/ToolTip.h"
+#include "generated/ProductIdentity.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QMimeData>
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -83,8 +87,16 @@ class QtMainDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The window remembers choices in the user's settings: these tests keep
+    // theirs in a scratch folder, each starting with none.
+    void initTestCase()
+    {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    }
     void init()
     {
+        RememberedSettings().clear();
         dialog_ = std::make_unique<QtMainDialog>();
         dialog_->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
@@ -114,9 +126,9 @@ private slots:
     {
         const DialogBaseUnits units = BaseUnitsOf(*dialog_);
         QVERIFY(units.CharWidth > 0 && units.CharHeight > 0);
-        QCOMPARE(dialog_->size(), QSize(DialogUnitsToPixelsX(units, 380), DialogUnitsToPixelsY(units, 210)));
+        QCOMPARE(dialog_->size(), QSize(DialogUnitsToPixelsX(units, 380), DialogUnitsToPixelsY(units, 224)));
         for (int id : {IdPreviewFrame, IdValueField, IdWidthField, IdImageDpiField, IdSuggestImageWidth,
-                       IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit}) {
+                       IdRecordResolution, IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit}) {
             const TemplateControl* c = nullptr;
             for (const TemplateControl& t : MainDialogTemplate)
                 if (t.Id == id)
@@ -209,6 +221,63 @@ private slots:
         QVERIFY(svg.contains("width=\"37.29mm\""));
     }
 
+    // Under the image resolution, its text whole, inside the etched frame of
+    // the input column and clear of every other control.
+    void theRecordResolutionBoxFitsUnderTheImageResolution()
+    {
+        auto* box = RecordBox();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("&Record resolution in file"));
+        const QRect placed = box->geometry();
+        QVERIFY(placed.top() > Field(IdImageDpiField)->geometry().bottom());
+        QVERIFY(placed.top() > Button(IdSuggestImageWidth)->geometry().bottom());
+        QVERIFY(placed.bottom() < Field(IdScreenDpiField)->geometry().top());
+        QVERIFY2(box->sizeHint().width() <= placed.width(),
+                 qPrintable(QStringLiteral("needs %1 pixels, has %2").arg(box->sizeHint().width()).arg(placed.width())));
+        QVERIFY(box->sizeHint().height() <= placed.height() + 2);
+        QVERIFY(placed.right() < dialog_->Control(IdPreviewFrame)->geometry().left() - 8);
+        for (QWidget* other : dialog_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != box && other->isVisible() && other->geometry().intersects(placed))
+                QFAIL(qPrintable(QStringLiteral("overlaps %1").arg(other->objectName())));
+    }
+
+    // Off the first time; every click is remembered for the next window, in
+    // the settings folder the environment names.
+    void theRecordResolutionChoiceIsRemembered()
+    {
+        QVERIFY(!RecordBox()->isChecked());
+        QVERIFY(!dialog_->Logic().Settings.RecordResolution);
+        for (const bool expected : {true, false, true}) {
+            QTest::mouseClick(RecordBox(), Qt::LeftButton);
+            QCOMPARE(RecordBox()->isChecked(), expected);
+            QCOMPARE(dialog_->Logic().Settings.RecordResolution, expected);
+
+            dialog_ = std::make_unique<QtMainDialog>();
+            QCOMPARE(RecordBox()->isChecked(), expected);
+            QCOMPARE(dialog_->Logic().Settings.RecordResolution, expected);
+        }
+        QVERIFY(QFile::exists(RememberedSettings().fileName()));
+        QVERIFY(RememberedSettings().fileName().startsWith(config_.path() + QDir::separator()));
+    }
+
+    // With the box checked the clipboard's PNG states the image resolution.
+    void copyStatesTheResolutionWhenTheBoxIsChecked()
+    {
+        for (const bool checked : {false, true}) {
+            if (checked)
+                QTest::mouseClick(RecordBox(), Qt::LeftButton);
+            Button(IdCopy)->click();
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            QVERIFY(data);
+            const QByteArray png = data->data(QStringLiteral("image/png"));
+            QCOMPARE(png.contains("pHYs"), checked);
+            const QImage image = QImage::fromData(png, "PNG");
+            QCOMPARE(image.size(), QSize(444, 307));
+            if (checked)
+                QCOMPARE(image.dotsPerMeterX(), 11811);
+        }
+    }
+
     void tabOrderIsTheTemplateOrder()
     {
         QStringList order;
@@ -220,7 +289,7 @@ private slots:
         } while (w != Field(IdValueField));
         QStringList expected;
         for (int id : {IdValueField, IdWidthField, IdHeightField, IdZoomField, IdImageDpiField, IdSuggestImageWidth,
-                       IdScreenDpiField, IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit})
+                       IdRecordResolution, IdScreenDpiField, IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit})
             expected << ControlObjectName(id);
         QCOMPARE(order, expected);
     }
@@ -551,7 +620,13 @@ private slots:
 private:
     QLineEdit* Field(int id) { return qobject_cast<QLineEdit*>(dialog_->Control(id)); }
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_->Control(id)); }
+    QCheckBox* RecordBox() { return qobject_cast<QCheckBox*>(dialog_->Control(IdRecordResolution)); }
+    static QSettings RememberedSettings()
+    {
+        return QSettings(QString::fromUtf8(AuthorName), QString::fromUtf8(ProductName));
+    }
 
+    QTemporaryDir config_;
     std::unique_ptr<QtMainDialog> dialog_;
 };
 

@@ -3,7 +3,10 @@
 # server, after Alt+C in lumistrand, xclip must list image/png and image/bmp,
 # the PNG must be the 300 dpi image that zbarimg reads as the default number,
 # and both images must hold exactly the pixels that the command-line tool
-# renders for the same settings.
+# renders for the same settings. Alt+R then checks "Record resolution in
+# file": the next copy states 300 dpi, and so does the first copy of the next
+# run, which remembers the choice (in a scratch settings folder, never the
+# user's).
 # Usage: app-clipboard-test.sh path/to/lumistrand path/to/lumistrand-cli
 set -euo pipefail
 app=${1:?usage: app-clipboard-test.sh lumistrand lumistrand-cli}
@@ -19,22 +22,56 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/clipboard-checks.sh"
+export XDG_CONFIG_HOME="$work/config"
+
+# start_app: a fresh lumistrand; sets app_pid and window.
+start_app() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  "$app" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 30 xdotool search --sync --pid "$app_pid" --name '^Lumistrand$' | head -n 1)
+  [ -n "$window" ] || fail "no window titled Lumistrand appeared"
+}
+
+# press_until KEYS CHECK...: without a window manager the window takes the
+# keyboard only once it is mapped and asked to: press the keys until the
+# check holds.
+press_until() {
+  local keys=$1
+  shift
+  for _ in $(seq 1 20); do
+    timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$keys"
+    sleep 0.3
+    "$@" && return 0
+  done
+  return 1
+}
+
+clipboard_has_png() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
+clipboard_png_states_resolution() {
+  timeout 5 xclip -selection clipboard -t image/png -o 2>/dev/null >"$work/probe.png" &&
+    pngcheck -v "$work/probe.png" 2>/dev/null | grep -q pHYs
+}
+choice_is_stored() { grep -rqs 'RecordResolution=true' "$XDG_CONFIG_HOME"; }
 
 "$cli" --output "$work/reference.png" || fail "lumistrand-cli could not write the reference image"
 start_xvfb
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^Lumistrand$' | head -n 1)
-[ -n "$window" ] || fail "no window titled Lumistrand appeared"
-
-# Without a window manager the window takes the keyboard only once it is
-# mapped and asked to: press Alt+C until the clipboard holds the image.
-for _ in $(seq 1 20); do
-  timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key alt+c
-  sleep 0.3
-  timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png && break
-done
-
+start_app
+press_until alt+c clipboard_has_png || fail "Alt+C put no image on the clipboard"
 check_clipboard_image "$work/reference.png"
+check_clipboard_resolution 0
 kill -0 "$app_pid" 2>/dev/null || fail "lumistrand ended while serving the clipboard"
+
+press_until alt+r choice_is_stored || fail "Alt+R stored no choice in $XDG_CONFIG_HOME"
+press_until alt+c clipboard_png_states_resolution || fail "the copy after Alt+R states no resolution"
+check_clipboard_image "$work/reference.png"
+check_clipboard_resolution 11811
+
+start_app
+press_until alt+c clipboard_has_png || fail "Alt+C in the next run put no image on the clipboard"
+check_clipboard_image "$work/reference.png"
+check_clipboard_resolution 11811

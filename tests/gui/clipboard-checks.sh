@@ -45,3 +45,22 @@ check_clipboard_image() {
   done
   echo "clipboard: PNG and BMP of $size, reads 0123456789012"
 }
+
+# check_clipboard_resolution PPM: the PNG and the bitmap that
+# check_clipboard_image fetched state PPM pixels per metre (the PNG in a pHYs
+# chunk, which pngcheck finds sound), or, for 0, no resolution at all.
+check_clipboard_resolution() {
+  local ppm=$1 report bmp
+  report=$(pngcheck -v "$work/clip.png") || fail "pngcheck refuses the PNG: $report"
+  bmp=$(od -An -tu4 -j 38 -N 8 "$work/clip.bmp" | tr -s ' ' | sed 's/^ //')
+  if [ "$ppm" -eq 0 ]; then
+    ! grep -q pHYs <<<"$report" || fail "the PNG states a resolution: $report"
+    [ "$bmp" = "0 0" ] || fail "the bitmap states $bmp pixels per metre"
+  else
+    grep -q "pHYs .*: ${ppm}x${ppm} pixels/meter" <<<"$report" || fail "the PNG does not state $ppm pixels per metre: $report"
+    [ "$bmp" = "$ppm $ppm" ] || fail "the bitmap states '$bmp' pixels per metre, not $ppm"
+    [ "$(identify -units PixelsPerInch -format '%x %y' "$work/clip.png")" = "300 300" ] ||
+      fail "ImageMagick does not read 300 dpi from the PNG"
+  fi
+  echo "clipboard: $ppm pixels per metre stated"
+}

@@ -13,7 +13,11 @@ if [ -z "${LUMISTRAND_SMOKE_INNER:-}" ]; then
     -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$app"
 fi
 
-"$app" &
+# The window reads the choices it remembers; these come from an empty
+# scratch folder, never the user's settings.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+XDG_CONFIG_HOME=$config "$app" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Lumistrand$' | head -n 1)
 if [ -z "$window" ]; then

@@ -14,6 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/clipboard-checks.sh"
+# Whatever the soak clicks is remembered here, not in the user's settings.
+export XDG_CONFIG_HOME="$work/config"
 
 start_xvfb
 "$soak" "$@"

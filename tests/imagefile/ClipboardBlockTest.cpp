@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,27 @@ TEST(ClipboardBlock, FourByTwoImageGivesHeaderBottomRowTopRowAndFourZeros)
     EXPECT_EQ(Slice(block, 40, 12), Slice(pattern.Bytes, 12, 12)) << "bottom row first";
     EXPECT_EQ(Slice(block, 52, 12), Slice(pattern.Bytes, 0, 12));
     EXPECT_EQ(Slice(block, 64, 4), std::vector<std::uint8_t>(4, 0));
+}
+
+// The resolution, when it is to be stated, as pixels per metre across and
+// down; every other header field and the rows as without it.
+TEST(ClipboardBlock, StatesARecordedResolutionInPixelsPerMetre)
+{
+    const PatternImage pattern(4, 2);
+    const auto plain = MakeClipboardBlock(pattern.Image);
+    const struct {
+        double Dpi;
+        std::uint32_t PixelsPerMetre;
+    } cases[] = {{0, 0}, {72, 2835}, {300, 11811}, {2400, 94488}};
+    for (const auto& c : cases) {
+        const auto block = MakeClipboardBlock(pattern.Image, c.Dpi);
+        ASSERT_EQ(block.size(), plain.size()) << c.Dpi;
+        EXPECT_EQ(ReadUint32(block, 24), c.PixelsPerMetre) << c.Dpi;
+        EXPECT_EQ(ReadUint32(block, 28), c.PixelsPerMetre) << c.Dpi;
+        auto unstated = block;
+        std::fill(unstated.begin() + 24, unstated.begin() + 32, std::uint8_t{0});
+        EXPECT_EQ(unstated, plain) << c.Dpi;
+    }
 }
 
 TEST(ClipboardBlock, RowsKeepTheirPaddingWhenWidthTimesThreeIsNoMultipleOfFour)

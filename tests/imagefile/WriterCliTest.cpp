@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 int RunCli(const std::string& arguments, std::string* output)
@@ -24,6 +27,43 @@ TEST(CliImageFormats, WritesPngAndJpegByTheExtension)
         else
             EXPECT_FALSE(ReadJpegHeaderSegments(bytes).empty()) << name;
         EXPECT_EQ(ReadEan13WithZbar(path), "5901234123457") << name;
+    }
+}
+
+// The resolution goes into PNG and JPEG only when asked for; either way the
+// symbol reads back.
+TEST(CliImageFormats, RecordsTheResolutionOnlyWhenAsked)
+{
+    TemporaryFolder folder;
+    for (const bool recorded : {false, true}) {
+        for (const char* name : {"r.png", "r.jpg"}) {
+            SCOPED_TRACE(std::string(name) + (recorded ? " recorded" : " not recorded"));
+            const auto path = folder.File(name);
+            std::string output;
+            ASSERT_EQ(RunCli(std::string("--dpi 600 ") + (recorded ? "--record-resolution " : "") + "--output " +
+                                 ShellQuote(path),
+                             &output),
+                      0)
+                << output;
+            const auto bytes = ReadFileBytes(path);
+            if (std::string(name).ends_with(".png")) {
+                bool phys = false;
+                for (const PngChunk& chunk : ReadPngChunks(bytes))
+                    phys = phys || chunk.Type == "pHYs";
+                EXPECT_EQ(phys, recorded);
+            } else {
+                const auto segments = ReadJpegHeaderSegments(bytes);
+                ASSERT_GE(segments.size(), 2u);
+                ASSERT_EQ(segments[1].Data.size(), 14u);
+                EXPECT_EQ(segments[1].Data[7], recorded ? 1 : 0) << "density unit";
+            }
+            std::string dpi;
+            ASSERT_EQ(RunCommand("identify -units PixelsPerInch -format '%x' " + ShellQuote(path), &dpi), 0);
+            if (recorded) {
+                EXPECT_EQ(std::lround(std::atof(dpi.c_str())), 600) << dpi;
+            }
+            EXPECT_EQ(ReadEan13WithZbar(path), "0123456789012");
+        }
     }
 }
 

@@ -51,4 +51,33 @@ TEST(ZbarRoundTrip, TargaFilesReadBackAsTheRightDigits)
     }
 }
 
+struct ReductionSetting {
+    double Dpi;
+    double ZoomPercent;
+    double ReductionMm;
+};
+
+// Narrowed bars, by the amounts print gain calls for (up to about a third of
+// a module), still read as the same digits.
+TEST(ZbarRoundTrip, NarrowedBarsReadBackAsTheRightDigits)
+{
+    const ReductionSetting settings[] = {
+        {300, 100, 0.05}, {300, 100, 0.1}, {600, 100, 0.12}, {600, 80, 0.06}, {203, 150, 0.15}, {1200, 50, 0.05},
+    };
+    TemporaryFolder folder;
+    int n = 0;
+    for (const auto& s : settings) {
+        const char* value = Values[static_cast<std::size_t>(n) % std::size(Values)];
+        SCOPED_TRACE(std::string(value) + " at " + std::to_string(s.Dpi) + " dpi, zoom " +
+                     std::to_string(s.ZoomPercent) + ", reduction " + std::to_string(s.ReductionMm));
+        BarcodeImage image{};
+        ASSERT_TRUE(RenderBarcodeWithReduction(&image, value, 31.35 * s.ZoomPercent * 0.01,
+                                               22.85 * s.ZoomPercent * 0.01, s.Dpi, s.ReductionMm));
+        const std::string path = folder.File("narrow" + std::to_string(n++) + ".png");
+        ASSERT_TRUE(SaveImageFile(path.c_str(), MakeRasterView(image), ImageWriteOptions{99}));
+        ReleaseBarcodeImage(&image);
+        EXPECT_EQ(ReadEan13WithZbar(path), WithCheckDigit(value));
+    }
+}
+
 } // namespace
