@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop app's Copy, pasted by another program: on a private Xvfb
-# server, after Alt+C in lumistrand, xclip must list image/png and image/bmp,
+# server, after Alt+C in lumistrand, xclip must list image/png, image/bmp and
+# image/svg+xml (an SVG of the symbol's true size that rsvg-convert renders),
 # the PNG must be the 300 dpi image that zbarimg reads as the default number,
 # and both images must hold exactly the pixels that the command-line tool
 # renders for the same settings. Alt+R then checks "Record resolution in
@@ -64,6 +65,7 @@ start_app
 press_until alt+c clipboard_has_png || fail "Alt+C put no image on the clipboard"
 check_clipboard_image "$work/reference.png"
 check_clipboard_resolution 0
+check_clipboard_svg
 kill -0 "$app_pid" 2>/dev/null || fail "lumistrand ended while serving the clipboard"
 
 press_until alt+r choice_is_stored || fail "Alt+R stored no choice in $XDG_CONFIG_HOME"

@@ -46,6 +46,21 @@ check_clipboard_image() {
   echo "clipboard: PNG and BMP of $size, reads 0123456789012"
 }
 
+# check_clipboard_svg: another program (xclip) finds image/svg+xml on the
+# clipboard, libxml2 parses it, its page is the default symbol's 37.29 mm
+# wide, and rsvg-convert renders it into an image zbarimg reads.
+check_clipboard_svg() {
+  local width digits
+  timeout 5 xclip -selection clipboard -t TARGETS -o | grep -qx 'image/svg+xml' || fail "no image/svg+xml among the targets"
+  timeout 5 xclip -selection clipboard -t image/svg+xml -o >"$work/clip.svg"
+  width=$(xmllint --xpath 'string(/*/@width)' "$work/clip.svg") || fail "xmllint cannot parse the clipboard's SVG"
+  [ "$width" = "37.29mm" ] || fail "the clipboard's SVG is $width wide"
+  rsvg-convert -d 600 -p 600 -b white -o "$work/clip-svg.png" "$work/clip.svg" || fail "rsvg-convert cannot render the SVG"
+  digits=$(zbarimg --quiet --raw "$work/clip-svg.png" || true)
+  [ "$digits" = "0123456789012" ] || fail "zbarimg read '$digits' from the clipboard's SVG"
+  echo "clipboard: SVG of $width, reads 0123456789012"
+}
+
 # check_clipboard_resolution PPM: the PNG and the bitmap that
 # check_clipboard_image fetched state PPM pixels per metre (the PNG in a pHYs
 # chunk, which pngcheck finds sound), or, for 0, no resolution at all.
