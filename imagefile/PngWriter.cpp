@@ -114,6 +114,10 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
         png_set_bgr(png);
     png_set_packing(png);
     png_set_compression_level(png, CompressionLevel);
+    // Choosing a filter for every row cost two thirds of the write; a
+    // barcode's rows mostly repeat the one above, which Up turns into zeros,
+    // so Up alone loses only a few per cent of size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     if (RecordsResolution(options.RecordedDpi))
         WritePhysChunk(png, options.RecordedDpi);
