@@ -29,6 +29,9 @@ constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
 // Rows that repeat the one above go to zlib in blocks of about this size, so
 // a tall run costs a few calls instead of one a row.
 constexpr std::size_t RepeatedRowBlockBytes = 256 * 1024;
+// Deflating the block once costs about as much as deflating a few of them:
+// only runs of this many blocks or more go in as copies of it.
+constexpr std::size_t MinCopiedBlocks = 4;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.
 constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
 constexpr png_byte UpFilter = 2;
@@ -100,6 +103,10 @@ struct ImageDataEncoder {
         RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
         for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
             RepeatedRows[r * line] = UpFilter;
+        // Room for the block deflated on its own, only where a run can be long
+        // enough to be copied.
+        if (static_cast<std::size_t>(view.Height) > MinCopiedBlocks * RepeatedRowsPerBlock)
+            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRows.size())) + DeflatedBlockSlack);
     }
     ImageDataEncoder(const ImageDataEncoder&) = delete;
     ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
@@ -109,15 +116,22 @@ struct ImageDataEncoder {
             deflateEnd(&Stream);
     }
 
+    // A stored block and a flush marker beyond zlib's own bound.
+    static constexpr std::size_t DeflatedBlockSlack = 64;
+
     std::size_t RowBytes;
     std::vector<std::uint8_t> Previous;    // the row above in file order; zeros above the first
     std::vector<std::uint8_t> Current;
     std::vector<std::uint8_t> Filtered;
     std::vector<std::uint8_t> RepeatedRows;
     std::size_t RepeatedRowsPerBlock = 0;
+    std::vector<std::uint8_t> DeflatedBlock;   // RepeatedRows deflated alone, ending on a byte
+    std::size_t DeflatedBlockSize = 0;         // 0 until made
+    uLong BlockChecksum = 0;
     std::vector<std::uint8_t> Output;
     z_stream Stream{};
     bool Started = false;
+    uLong Checksum = 0;                         // Adler-32 of all the rows so far
 };
 
 void WriteImageDataChunk(png_structp png, ImageDataEncoder& encoder, std::size_t size)
@@ -127,12 +141,31 @@ void WriteImageDataChunk(png_structp png, ImageDataEncoder& encoder, std::size_t
     encoder.Stream.avail_out = static_cast<uInt>(encoder.Output.size());
 }
 
+// Bytes of our own making into the image data, behind zlib's output.
+void AppendImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size)
+{
+    z_stream& stream = encoder.Stream;
+    while (size > 0) {
+        const std::size_t piece = std::min<std::size_t>(size, stream.avail_out);
+        std::memcpy(stream.next_out, data, piece);
+        stream.next_out += piece;
+        stream.avail_out -= static_cast<uInt>(piece);
+        data += piece;
+        size -= piece;
+        if (stream.avail_out == 0)
+            WriteImageDataChunk(png, encoder, encoder.Output.size());
+    }
+}
+
 // Compresses the bytes into the image data, writing a chunk whenever one is
-// full; with Z_FINISH also the rest and the stream's end.
+// full; a flush other than Z_NO_FLUSH completes before this returns.
 void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size,
                       int flush)
 {
     z_stream& stream = encoder.Stream;
+    // adler32_z starts afresh when given no bytes.
+    if (size > 0)
+        encoder.Checksum = adler32_z(encoder.Checksum, data, size);
     do {
         const std::size_t piece = std::min(size, MaxDeflateInput);
         stream.next_in = const_cast<Bytef*>(data);
@@ -144,21 +177,17 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
             const int result = deflate(&stream, pieceFlush);
             if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
                 png_error(png, "deflate failed");
-            if (stream.avail_out == 0)
-                WriteImageDataChunk(png, encoder, encoder.Output.size());
-            if (result == Z_STREAM_END) {
-                const std::size_t rest = encoder.Output.size() - stream.avail_out;
-                if (rest > 0)
-                    WriteImageDataChunk(png, encoder, rest);
+            if (result == Z_STREAM_END)
                 break;
-            }
-            if (pieceFlush != Z_FINISH && stream.avail_in == 0)
+            // Room left over means zlib has taken all the input and done the flush.
+            if (stream.avail_out > 0)
                 break;
+            WriteImageDataChunk(png, encoder, encoder.Output.size());
         }
     } while (size > 0);
 }
 
-void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+void DeflateRepeatedRowsOneByOne(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
     const std::size_t line = encoder.RowBytes + 1;
     while (rows > 0) {
@@ -168,16 +197,72 @@ void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t
     }
 }
 
+// The block of repeated rows as a deflate stream of its own that refers to
+// nothing before it and ends on a byte without ending the stream, so that
+// copies of it can stand anywhere in the image data after a full flush.
+void DeflateRepeatedBlock(png_structp png, ImageDataEncoder& encoder)
+{
+    z_stream block{};
+    if (deflateInit2(&block, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
+        png_error(png, "deflate cannot start");
+    block.next_in = encoder.RepeatedRows.data();
+    block.avail_in = static_cast<uInt>(encoder.RepeatedRows.size());
+    block.next_out = encoder.DeflatedBlock.data();
+    block.avail_out = static_cast<uInt>(encoder.DeflatedBlock.size());
+    const int result = deflate(&block, Z_SYNC_FLUSH);
+    const bool complete = result == Z_OK && block.avail_in == 0 && block.avail_out > 0;
+    const std::size_t size = encoder.DeflatedBlock.size() - block.avail_out;
+    deflateEnd(&block);
+    if (!complete)
+        png_error(png, "deflate failed");
+    encoder.DeflatedBlockSize = size;
+    encoder.BlockChecksum = adler32_z(adler32_z(0, nullptr, 0), encoder.RepeatedRows.data(), encoder.RepeatedRows.size());
+}
+
+// A run of rows equal to the one above. A long run goes in as copies of the
+// block deflated once, and the rest row by row: the full flush before them ends every
+// reference back, so what zlib makes after them refers only to itself.
+void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    const std::size_t perBlock = encoder.RepeatedRowsPerBlock;
+    if (rows >= MinCopiedBlocks * perBlock && !encoder.DeflatedBlock.empty()) {
+        if (encoder.DeflatedBlockSize == 0)
+            DeflateRepeatedBlock(png, encoder);
+        DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
+        const auto blockBytes = static_cast<z_off_t>(encoder.RepeatedRows.size());
+        for (; rows >= perBlock; rows -= perBlock) {
+            AppendImageData(png, encoder, encoder.DeflatedBlock.data(), encoder.DeflatedBlockSize);
+            encoder.Checksum = adler32_combine(encoder.Checksum, encoder.BlockChecksum, blockBytes);
+        }
+    }
+    DeflateRepeatedRowsOneByOne(png, encoder, rows);
+}
+
+// The zlib header that zlib itself would write for our window and level.
+void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
+{
+    constexpr unsigned Method = Z_DEFLATED | (WindowBits - 8) << 4;
+    constexpr unsigned FastestLevel = 0;   // what zlib records for levels below 2
+    static_assert(CompressionLevel < 2, "the recorded level is the fastest");
+    unsigned flags = FastestLevel << 6;
+    flags += 31 - (Method << 8 | flags) % 31;
+    const std::uint8_t header[] = {static_cast<std::uint8_t>(Method), static_cast<std::uint8_t>(flags)};
+    AppendImageData(png, encoder, header, sizeof header);
+}
+
 // The rows, filtered with Up, as one zlib stream in IDAT chunks. Rows equal
-// to the one above are counted, not compared byte by byte again, and given to
-// zlib as ready-made blocks of zero rows.
+// to the one above are counted and go in as ready-made zero rows.
 void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
 {
-    if (deflateInit2(&encoder.Stream, CompressionLevel, Z_DEFLATED, WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
+    // Raw deflate: the header and the checksum are ours, since copies of the
+    // repeated block reach the stream behind zlib's back.
+    if (deflateInit2(&encoder.Stream, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
         png_error(png, "deflate cannot start");
     encoder.Started = true;
     encoder.Stream.next_out = encoder.Output.data();
     encoder.Stream.avail_out = static_cast<uInt>(encoder.Output.size());
+    encoder.Checksum = adler32_z(0, nullptr, 0);
+    AppendZlibHeader(png, encoder);
 
     const std::size_t rowBytes = encoder.RowBytes;
     const bool swapRedAndBlue = view.Order == ChannelOrder::BlueGreenRed && view.BytesPerPixel >= 3;
@@ -192,7 +277,7 @@ void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView
             ++repeated;
             continue;
         }
-        DeflateRepeatedRows(png, encoder, repeated);
+        WriteRepeatedRows(png, encoder, repeated);
         repeated = 0;
 
         std::memcpy(current, source, rowBytes);
@@ -205,8 +290,16 @@ void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView
         DeflateImageData(png, encoder, filtered, rowBytes + 1, Z_NO_FLUSH);
         std::swap(previous, current);
     }
-    DeflateRepeatedRows(png, encoder, repeated);
+    WriteRepeatedRows(png, encoder, repeated);
     DeflateImageData(png, encoder, nullptr, 0, Z_FINISH);
+
+    const uLong checksum = encoder.Checksum;
+    const std::uint8_t trailer[] = {static_cast<std::uint8_t>(checksum >> 24), static_cast<std::uint8_t>(checksum >> 16),
+                                    static_cast<std::uint8_t>(checksum >> 8), static_cast<std::uint8_t>(checksum)};
+    AppendImageData(png, encoder, trailer, sizeof trailer);
+    const std::size_t rest = encoder.Output.size() - encoder.Stream.avail_out;
+    if (rest > 0)
+        WriteImageDataChunk(png, encoder, rest);
 }
 
 // Everything that libpng may leave through longjmp lives here, with no object

@@ -113,6 +113,10 @@ struct RowRunCase {
     ChannelOrder Order;
     std::int32_t RunLength;            // each row begins a run of this many equal rows
     std::size_t MinImageDataChunks;
+    // Each run's rows the step more than the run's before, so that under Up
+    // every changed row but the first is alike: a writer that let zlib refer
+    // across what it did not deflate itself would pick the wrong bytes.
+    bool EqualSteps = false;
 };
 
 // Noise that deflate cannot shrink, with every run of rows equal; the
@@ -126,9 +130,15 @@ TestRaster MakeRowRunRaster(const RowRunCase& c)
         byte = static_cast<std::uint8_t>(state >> 24);
     }
     const auto rowBytes = static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.BytesPerPixel);
+    const std::vector<std::uint8_t> step(raster.Bytes.begin(), raster.Bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes));
     for (std::int32_t y = 0; y < c.Height; ++y) {
-        const std::int32_t first = y - y % c.RunLength;
-        std::memcpy(raster.Bytes.data() + y * raster.Stride, raster.Bytes.data() + first * raster.Stride, rowBytes);
+        std::uint8_t* row = raster.Bytes.data() + y * raster.Stride;
+        const std::int32_t run = y / c.RunLength;
+        if (c.EqualSteps)
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                row[i] = static_cast<std::uint8_t>((run + 1) * step[i]);
+        else
+            std::memcpy(row, raster.Bytes.data() + run * c.RunLength * raster.Stride, rowBytes);
     }
     return raster;
 }
@@ -180,7 +190,11 @@ INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
     RowRunCase{"OnePixelWideRunsOfTen", 1, 50, 1, 4, Rgb, 10, 1},
     // zlib shrinks equal rows about a thousandfold: 16 MB of them fill more
     // than one chunk.
-    RowRunCase{"OneRunLongerThanAChunk", 2000, 2000, 4, 4, Bgr, 2000, 2}),
+    RowRunCase{"OneRunLongerThanAChunk", 2000, 2000, 4, 4, Bgr, 2000, 2},
+    // Runs of a megabyte and more between single changed rows, the second
+    // with some rows left over beyond whole blocks of 256 KiB.
+    RowRunCase{"LongRunsOfEqualSteps", 100, 13924, 3, 4, Rgb, 3481, 1, true},
+    RowRunCase{"LongRunsOfWideRows", 3001, 1200, 1, 1, Bgr, 400, 1, true}),
     [](const ::testing::TestParamInfo<RowRunCase>& run) { return std::string(run.param.Name); });
 
 TEST(PngWriter, StoresRedGreenBlueAsTheViewSays)
