@@ -197,6 +197,31 @@ INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
     RowRunCase{"LongRunsOfWideRows", 3001, 1200, 1, 1, Bgr, 400, 1, true}),
     [](const ::testing::TestParamInfo<RowRunCase>& run) { return std::string(run.param.Name); });
 
+// The clipboard's PNG comes from memory: it must be the file, but for the
+// time of writing, also where long runs of rows are copied.
+TEST(PngWriter, EncodesInMemoryWhatItWritesToAFile)
+{
+    TemporaryFolder folder;
+    const RowRunCase c{"LongRuns", 100, 13924, 3, 4, Bgr, 3481, 1, true};
+    const TestRaster raster = MakeRowRunRaster(c);
+    ASSERT_TRUE(WriteRaster(folder.File("file.png"), raster, c.Order));
+    const auto encoded = EncodePngImage(ViewOfRaster(raster, c.Order), ImageWriteOptions{99});
+    ASSERT_FALSE(encoded.empty());
+    WriteFileBytes(folder.File("memory.png"), encoded);
+
+    auto fromFile = ReadPngChunks(ReadFileBytes(folder.File("file.png")));
+    auto fromMemory = ReadPngChunks(encoded);
+    ASSERT_EQ(fromMemory.size(), fromFile.size());
+    ASSERT_GE(fromFile.size(), 7u);
+    fromFile.erase(fromFile.begin() + 4);   // the creation time
+    fromMemory.erase(fromMemory.begin() + 4);
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+        EXPECT_EQ(fromMemory[i].Type, fromFile[i].Type) << "chunk " << i;
+        EXPECT_EQ(fromMemory[i].Data, fromFile[i].Data) << "chunk " << i << " " << fromFile[i].Type;
+    }
+    EXPECT_TRUE(DecodePngFile(folder.File("memory.png"), 3).Ok);
+}
+
 TEST(PngWriter, StoresRedGreenBlueAsTheViewSays)
 {
     TemporaryFolder folder;
