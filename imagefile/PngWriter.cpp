@@ -187,7 +187,7 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
     } while (size > 0);
 }
 
-void DeflateRepeatedRowsOneByOne(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
     const std::size_t line = encoder.RowBytes + 1;
     while (rows > 0) {
@@ -235,7 +235,7 @@ void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t r
             encoder.Checksum = adler32_combine(encoder.Checksum, encoder.BlockChecksum, blockBytes);
         }
     }
-    DeflateRepeatedRowsOneByOne(png, encoder, rows);
+    DeflateRepeatedRows(png, encoder, rows);
 }
 
 // The zlib header that zlib itself would write for our window and level.
@@ -250,8 +250,10 @@ void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
     AppendImageData(png, encoder, header, sizeof header);
 }
 
-// The rows, filtered with Up, as one zlib stream in IDAT chunks. Rows equal
-// to the one above are counted and go in as ready-made zero rows.
+// The rows, filtered with Up, as one zlib stream in IDAT chunks. Up alone:
+// choosing a filter for every row cost two thirds of the write, while a
+// barcode's rows mostly repeat the one above, which Up turns into zeros. Rows
+// equal to the one above are counted and go in as ready-made zero rows.
 void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
 {
     // Raw deflate: the header and the checksum are ours, since copies of the
