@@ -2,12 +2,34 @@
 
 #include "barcode/DrawingContext.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+
+// A raster of this size or more asks for transparent huge pages: touching
+// every 4 KiB page of a fresh raster for the first time cost more than
+// rendering into it, and a 2 MiB page is faulted in once for 512 of them.
+constexpr std::uint64_t HugePageRasterBytes = std::uint64_t{4} << 20;
+constexpr std::uint64_t HugePageBytes = std::uint64_t{2} << 20;
 
 struct PixelMemory {
     std::uint8_t* Bytes;
 };
+
+// Memory from malloc, aligned and rounded to whole huge pages when large
+// enough for them to pay; the advice is only a hint, and the memory serves
+// as it is where the kernel does not take it.
+static std::uint8_t* AllocatePixelBytes(std::uint64_t bytes)
+{
+    if (bytes < HugePageRasterBytes)
+        return static_cast<std::uint8_t*>(std::malloc(bytes));
+    const std::uint64_t rounded = (bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    void* memory = std::aligned_alloc(HugePageBytes, rounded);
+    if (memory)
+        madvise(memory, rounded, MADV_HUGEPAGE);
+    return static_cast<std::uint8_t*>(memory);
+}
 
 std::int64_t ImageStride(std::int32_t width)
 {
@@ -29,7 +51,7 @@ static PixelMemory* AllocatePixels(std::int32_t width, std::int32_t height)
     auto* memory = new (std::nothrow) PixelMemory{};
     if (!memory)
         return nullptr;
-    memory->Bytes = new (std::nothrow) std::uint8_t[bytes];
+    memory->Bytes = AllocatePixelBytes(bytes);
     if (!memory->Bytes) {
         delete memory;
         return nullptr;
@@ -64,7 +86,7 @@ bool ReleaseBarcodeImage(BarcodeImage* image)
     if (image->MemoryDC)
         DeleteDrawingContext(image->MemoryDC);
     if (image->Bitmap) {
-        delete[] image->Bitmap->Bytes;
+        std::free(image->Bitmap->Bytes);
         delete image->Bitmap;
     }
     *image = BarcodeImage{};

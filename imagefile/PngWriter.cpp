@@ -4,7 +4,9 @@
 #include "imagefile/RecordedResolution.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,18 @@ constexpr int BitDepth = 8;
 constexpr int CompressionLevel = 1; // the fastest; barcodes compress well anyway
 constexpr std::size_t TextCount = 4;
 constexpr std::size_t PhysSize = 9;   // pixels per unit across and down, then the unit
+constexpr int WindowBits = 15;
+constexpr int MemoryLevel = 8;        // zlib's and libpng's default
+constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
+// Rows that repeat the one above go to zlib in blocks of about this size, so
+// a tall run costs a few calls instead of one a row.
+constexpr std::size_t RepeatedRowBlockBytes = 256 * 1024;
+// Deflating the block once costs about as much as deflating a few of them:
+// only runs of this many blocks or more go in as copies of it.
+constexpr std::size_t MinCopiedBlocks = 4;
+// zlib counts its input in 32 bits; a row of a very wide image goes in parts.
+constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
+constexpr png_byte UpFilter = 2;
 
 static_assert(static_cast<png_uint_32>(MaxPngSide) == PNG_UINT_31_MAX, "the format's own limit");
 
@@ -73,10 +89,225 @@ void WritePhysChunk(png_structp png, double dpi)
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("pHYs"), data, PhysSize);
 }
 
+// What the image data is made with. It lives outside the function that
+// libpng may leave through longjmp, so that the jump cannot skip the release
+// of zlib's state or of the rows.
+struct ImageDataEncoder {
+    explicit ImageDataEncoder(const RasterView& view)
+        : RowBytes(static_cast<std::size_t>(view.Width) * static_cast<std::size_t>(view.BytesPerPixel)),
+          Previous(RowBytes), Current(RowBytes), Filtered(RowBytes + 1), Output(IdatBytes)
+    {
+        // Under Up a row equal to the one above is its filter byte and zeros.
+        const std::size_t line = RowBytes + 1;
+        RepeatedRowsPerBlock = std::max<std::size_t>(1, RepeatedRowBlockBytes / line);
+        RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
+        for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
+            RepeatedRows[r * line] = UpFilter;
+        // Room for the block deflated on its own, only where a run can be long
+        // enough to be copied.
+        if (static_cast<std::size_t>(view.Height) > MinCopiedBlocks * RepeatedRowsPerBlock)
+            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRows.size())) + DeflatedBlockSlack);
+    }
+    ImageDataEncoder(const ImageDataEncoder&) = delete;
+    ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
+    ~ImageDataEncoder()
+    {
+        if (Started)
+            deflateEnd(&Stream);
+    }
+
+    // A stored block and a flush marker beyond zlib's own bound.
+    static constexpr std::size_t DeflatedBlockSlack = 64;
+
+    std::size_t RowBytes;
+    std::vector<std::uint8_t> Previous;    // the row above in file order; zeros above the first
+    std::vector<std::uint8_t> Current;
+    std::vector<std::uint8_t> Filtered;
+    std::vector<std::uint8_t> RepeatedRows;
+    std::size_t RepeatedRowsPerBlock = 0;
+    std::vector<std::uint8_t> DeflatedBlock;   // RepeatedRows deflated alone, ending on a byte
+    std::size_t DeflatedBlockSize = 0;         // 0 until made
+    uLong BlockChecksum = 0;
+    std::vector<std::uint8_t> Output;
+    z_stream Stream{};
+    bool Started = false;
+    uLong Checksum = 0;                         // Adler-32 of all the rows so far
+};
+
+void WriteImageDataChunk(png_structp png, ImageDataEncoder& encoder, std::size_t size)
+{
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), encoder.Output.data(), size);
+    encoder.Stream.next_out = encoder.Output.data();
+    encoder.Stream.avail_out = static_cast<uInt>(encoder.Output.size());
+}
+
+// Bytes of our own making into the image data, behind zlib's output.
+void AppendImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size)
+{
+    z_stream& stream = encoder.Stream;
+    while (size > 0) {
+        const std::size_t piece = std::min<std::size_t>(size, stream.avail_out);
+        std::memcpy(stream.next_out, data, piece);
+        stream.next_out += piece;
+        stream.avail_out -= static_cast<uInt>(piece);
+        data += piece;
+        size -= piece;
+        if (stream.avail_out == 0)
+            WriteImageDataChunk(png, encoder, encoder.Output.size());
+    }
+}
+
+// Compresses the bytes into the image data, writing a chunk whenever one is
+// full; a flush other than Z_NO_FLUSH completes before this returns.
+void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size,
+                      int flush)
+{
+    z_stream& stream = encoder.Stream;
+    // adler32_z starts afresh when given no bytes.
+    if (size > 0)
+        encoder.Checksum = adler32_z(encoder.Checksum, data, size);
+    do {
+        const std::size_t piece = std::min(size, MaxDeflateInput);
+        stream.next_in = const_cast<Bytef*>(data);
+        stream.avail_in = static_cast<uInt>(piece);
+        data += piece;
+        size -= piece;
+        const int pieceFlush = size == 0 ? flush : Z_NO_FLUSH;
+        for (;;) {
+            const int result = deflate(&stream, pieceFlush);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                png_error(png, "deflate failed");
+            if (result == Z_STREAM_END)
+                break;
+            // Room left over means zlib has taken all the input and done the flush.
+            if (stream.avail_out > 0)
+                break;
+            WriteImageDataChunk(png, encoder, encoder.Output.size());
+        }
+    } while (size > 0);
+}
+
+void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    const std::size_t line = encoder.RowBytes + 1;
+    while (rows > 0) {
+        const std::size_t block = std::min(rows, encoder.RepeatedRowsPerBlock);
+        DeflateImageData(png, encoder, encoder.RepeatedRows.data(), block * line, Z_NO_FLUSH);
+        rows -= block;
+    }
+}
+
+// The block of repeated rows as a deflate stream of its own that refers to
+// nothing before it and ends on a byte without ending the stream, so that
+// copies of it can stand anywhere in the image data after a full flush.
+void DeflateRepeatedBlock(png_structp png, ImageDataEncoder& encoder)
+{
+    z_stream block{};
+    if (deflateInit2(&block, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
+        png_error(png, "deflate cannot start");
+    block.next_in = encoder.RepeatedRows.data();
+    block.avail_in = static_cast<uInt>(encoder.RepeatedRows.size());
+    block.next_out = encoder.DeflatedBlock.data();
+    block.avail_out = static_cast<uInt>(encoder.DeflatedBlock.size());
+    const int result = deflate(&block, Z_SYNC_FLUSH);
+    const bool complete = result == Z_OK && block.avail_in == 0 && block.avail_out > 0;
+    const std::size_t size = encoder.DeflatedBlock.size() - block.avail_out;
+    deflateEnd(&block);
+    if (!complete)
+        png_error(png, "deflate failed");
+    encoder.DeflatedBlockSize = size;
+    encoder.BlockChecksum = adler32_z(adler32_z(0, nullptr, 0), encoder.RepeatedRows.data(), encoder.RepeatedRows.size());
+}
+
+// A run of rows equal to the one above. A long run goes in as copies of the
+// block deflated once, and the rest row by row: the full flush before them ends every
+// reference back, so what zlib makes after them refers only to itself.
+void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    const std::size_t perBlock = encoder.RepeatedRowsPerBlock;
+    if (rows >= MinCopiedBlocks * perBlock && !encoder.DeflatedBlock.empty()) {
+        if (encoder.DeflatedBlockSize == 0)
+            DeflateRepeatedBlock(png, encoder);
+        DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
+        const auto blockBytes = static_cast<z_off_t>(encoder.RepeatedRows.size());
+        for (; rows >= perBlock; rows -= perBlock) {
+            AppendImageData(png, encoder, encoder.DeflatedBlock.data(), encoder.DeflatedBlockSize);
+            encoder.Checksum = adler32_combine(encoder.Checksum, encoder.BlockChecksum, blockBytes);
+        }
+    }
+    DeflateRepeatedRows(png, encoder, rows);
+}
+
+// The zlib header that zlib itself would write for our window and level.
+void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
+{
+    constexpr unsigned Method = Z_DEFLATED | (WindowBits - 8) << 4;
+    constexpr unsigned FastestLevel = 0;   // what zlib records for levels below 2
+    static_assert(CompressionLevel < 2, "the recorded level is the fastest");
+    unsigned flags = FastestLevel << 6;
+    flags += 31 - (Method << 8 | flags) % 31;
+    const std::uint8_t header[] = {static_cast<std::uint8_t>(Method), static_cast<std::uint8_t>(flags)};
+    AppendImageData(png, encoder, header, sizeof header);
+}
+
+// The rows, filtered with Up, as one zlib stream in IDAT chunks. Up alone:
+// choosing a filter for every row cost two thirds of the write, while a
+// barcode's rows mostly repeat the one above, which Up turns into zeros. Rows
+// equal to the one above are counted and go in as ready-made zero rows.
+void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
+{
+    // Raw deflate: the header and the checksum are ours, since copies of the
+    // repeated block reach the stream behind zlib's back.
+    if (deflateInit2(&encoder.Stream, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
+        png_error(png, "deflate cannot start");
+    encoder.Started = true;
+    encoder.Stream.next_out = encoder.Output.data();
+    encoder.Stream.avail_out = static_cast<uInt>(encoder.Output.size());
+    encoder.Checksum = adler32_z(0, nullptr, 0);
+    AppendZlibHeader(png, encoder);
+
+    const std::size_t rowBytes = encoder.RowBytes;
+    const bool swapRedAndBlue = view.Order == ChannelOrder::BlueGreenRed && view.BytesPerPixel >= 3;
+    const auto pixelBytes = static_cast<std::size_t>(view.BytesPerPixel);
+    std::uint8_t* previous = encoder.Previous.data();
+    std::uint8_t* current = encoder.Current.data();
+    std::uint8_t* filtered = encoder.Filtered.data();
+    std::size_t repeated = 0;
+    for (std::int32_t y = 0; y < view.Height; ++y) {
+        const std::uint8_t* source = view.Pixels + y * view.Stride;
+        if (y > 0 && std::memcmp(source, source - view.Stride, rowBytes) == 0) {
+            ++repeated;
+            continue;
+        }
+        WriteRepeatedRows(png, encoder, repeated);
+        repeated = 0;
+
+        std::memcpy(current, source, rowBytes);
+        if (swapRedAndBlue)
+            for (std::size_t x = 0; x < rowBytes; x += pixelBytes)
+                std::swap(current[x], current[x + 2]);
+        filtered[0] = UpFilter;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            filtered[i + 1] = static_cast<std::uint8_t>(current[i] - previous[i]);
+        DeflateImageData(png, encoder, filtered, rowBytes + 1, Z_NO_FLUSH);
+        std::swap(previous, current);
+    }
+    WriteRepeatedRows(png, encoder, repeated);
+    DeflateImageData(png, encoder, nullptr, 0, Z_FINISH);
+
+    const uLong checksum = encoder.Checksum;
+    const std::uint8_t trailer[] = {static_cast<std::uint8_t>(checksum >> 24), static_cast<std::uint8_t>(checksum >> 16),
+                                    static_cast<std::uint8_t>(checksum >> 8), static_cast<std::uint8_t>(checksum)};
+    AppendImageData(png, encoder, trailer, sizeof trailer);
+    const std::size_t rest = encoder.Output.size() - encoder.Stream.avail_out;
+    if (rest > 0)
+        WriteImageDataChunk(png, encoder, rest);
+}
+
 // Everything that libpng may leave through longjmp lives here, with no object
 // that has a destructor, so that the jump skips nothing but plain data.
 bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteOptions& options,
-                    const char* creationTime)
+                    const char* creationTime, ImageDataEncoder& encoder)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngAbandonWrite, PngIgnoreMessage);
     if (!png)
@@ -110,19 +341,13 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
     }
     png_set_text(png, info, texts, static_cast<int>(TextCount));
 
-    if (view.Order == ChannelOrder::BlueGreenRed)
-        png_set_bgr(png);
-    png_set_packing(png);
-    png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
     if (RecordsResolution(options.RecordedDpi))
         WritePhysChunk(png, options.RecordedDpi);
-
-    for (std::int32_t y = 0; y < view.Height; ++y) {
-        png_bytep row = const_cast<png_bytep>(view.Pixels + y * view.Stride);
-        png_write_rows(png, &row, 1);
-    }
-    png_write_end(png, info);
+    WriteImageData(png, encoder, view);
+    // png_write_end refuses a file whose image data libpng did not write
+    // itself; everything it would add before the end was written above.
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -136,7 +361,12 @@ bool WritePngFile(const char* fileName, const RasterView& view, const ImageWrite
 
     const std::string creationTime = FormatCreationTime(CurrentUtcTime());
     return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return WritePngStream(stream, view, options, creationTime.c_str());
+        try {
+            ImageDataEncoder encoder(view);
+            return WritePngStream(stream, view, options, creationTime.c_str(), encoder);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     });
 }
 
@@ -148,10 +378,11 @@ std::vector<std::uint8_t> EncodePngImage(const RasterView& view, const ImageWrit
     std::size_t size = 0;
     try {
         const std::string creationTime = FormatCreationTime(CurrentUtcTime());
+        ImageDataEncoder encoder(view);
         std::FILE* stream = open_memstream(&buffer, &size);
         if (!stream)
             return {};
-        const bool written = WritePngStream(stream, view, options, creationTime.c_str());
+        const bool written = WritePngStream(stream, view, options, creationTime.c_str(), encoder);
         // The buffer and its size are final only once the stream is closed.
         const bool closed = std::fclose(stream) == 0;
         const std::unique_ptr<char, void (*)(void*)> owned(buffer, std::free);

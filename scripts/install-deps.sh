@@ -13,6 +13,8 @@ packages=(
   # also render with the older Liberation Sans and with Arimo.
   fonts-liberation2 fonts-liberation fonts-croscore
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The benchmarks compare the PNG writing with zint's.
+  zint
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin
   # Readers of the vector files: poppler's pdfinfo, qpdf, Ghostscript,

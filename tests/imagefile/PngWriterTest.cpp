@@ -104,6 +104,124 @@ INSTANTIATE_TEST_SUITE_P(BytesPerPixel, PngLayout, ::testing::Values(
     LayoutCase{3, 4, Bgr, 2}, LayoutCase{4, 4, Bgr, 6}, LayoutCase{3, 1, Rgb, 2}, LayoutCase{3, 16, Bgr, 2},
     LayoutCase{1, 0, Rgb, 0}, LayoutCase{1, 4, Bgr, 0}));
 
+struct RowRunCase {
+    const char* Name;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t BytesPerPixel;
+    std::int32_t Alignment;
+    ChannelOrder Order;
+    std::int32_t RunLength;            // each row begins a run of this many equal rows
+    std::size_t MinImageDataChunks;
+    // Each run's rows the step more than the run's before, so that under Up
+    // every changed row but the first is alike: a writer that let zlib refer
+    // across what it did not deflate itself would pick the wrong bytes.
+    bool EqualSteps = false;
+};
+
+// Noise that deflate cannot shrink, with every run of rows equal; the
+// padding between rows differs even where the rows are equal.
+TestRaster MakeRowRunRaster(const RowRunCase& c)
+{
+    TestRaster raster = MakeTestRaster(c.Width, c.Height, c.BytesPerPixel, c.Alignment);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : raster.Bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    const auto rowBytes = static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.BytesPerPixel);
+    const std::vector<std::uint8_t> step(raster.Bytes.begin(), raster.Bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes));
+    for (std::int32_t y = 0; y < c.Height; ++y) {
+        std::uint8_t* row = raster.Bytes.data() + y * raster.Stride;
+        const std::int32_t run = y / c.RunLength;
+        if (c.EqualSteps)
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                row[i] = static_cast<std::uint8_t>((run + 1) * step[i]);
+        else
+            std::memcpy(row, raster.Bytes.data() + run * c.RunLength * raster.Stride, rowBytes);
+    }
+    return raster;
+}
+
+class PngRowRuns : public ::testing::TestWithParam<RowRunCase> {};
+
+// Rows equal to the one above take a shorter way into the file than the
+// others; whichever way a row takes, and wherever the image data is cut
+// into chunks, it must read back as the raster and pass pngcheck.
+TEST_P(PngRowRuns, ReadBackAsTheRasterAndPassPngcheck)
+{
+    const RowRunCase c = GetParam();
+    TemporaryFolder folder;
+    const auto path = folder.File("runs.png");
+    const TestRaster raster = MakeRowRunRaster(c);
+    ASSERT_TRUE(WriteRaster(path, raster, c.Order));
+
+    const auto chunks = ReadPngChunks(ReadFileBytes(path));
+    const auto imageDataChunks = static_cast<std::size_t>(
+        std::count_if(chunks.begin(), chunks.end(), [](const PngChunk& chunk) { return chunk.Type == "IDAT"; }));
+    EXPECT_GE(imageDataChunks, c.MinImageDataChunks);
+
+    std::string report;
+    EXPECT_EQ(RunCommand("pngcheck -v " + ShellQuote(path), &report), 0) << report;
+
+    const DecodedImage image = DecodePngFile(path, c.BytesPerPixel);
+    ASSERT_TRUE(image.Ok);
+    ASSERT_EQ(image.Width, c.Width);
+    ASSERT_EQ(image.Height, c.Height);
+    const bool swapped = c.Order == Bgr && c.BytesPerPixel >= 3;
+    for (std::int32_t y = 0; y < c.Height; ++y)
+        for (std::int32_t x = 0; x < c.Width; ++x)
+            for (std::int32_t s = 0; s < c.BytesPerPixel; ++s) {
+                const std::int32_t source = swapped && s < 3 ? 2 - s : s;
+                const auto expected = raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * c.BytesPerPixel + source)];
+                const auto actual = image.Pixels[static_cast<std::size_t>((std::int64_t{y} * c.Width + x) * c.BytesPerPixel + s)];
+                ASSERT_EQ(actual, expected) << "x " << x << " y " << y << " sample " << s;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
+    RowRunCase{"GreyNoRowRepeats", 37, 29, 1, 4, Rgb, 1, 1},
+    RowRunCase{"GreyAlphaRunsOfFive", 41, 30, 2, 1, Rgb, 5, 1},
+    RowRunCase{"RgbEveryRowRepeatsTheFirst", 61, 23, 3, 4, Rgb, 23, 1},
+    RowRunCase{"BgrRunsOfSevenOverManyChunks", 500, 200, 3, 16, Bgr, 7, 3},
+    RowRunCase{"BgraNoRowRepeatsOverManyChunks", 300, 60, 4, 4, Bgr, 1, 3},
+    RowRunCase{"RgbaRunsOfThree", 33, 90, 4, 1, Rgb, 3, 1},
+    RowRunCase{"OneRow", 5, 1, 3, 4, Bgr, 1, 1},
+    RowRunCase{"OnePixelWideRunsOfTen", 1, 50, 1, 4, Rgb, 10, 1},
+    // zlib shrinks equal rows about a thousandfold: 16 MB of them fill more
+    // than one chunk.
+    RowRunCase{"OneRunLongerThanAChunk", 2000, 2000, 4, 4, Bgr, 2000, 2},
+    // Runs of a megabyte and more between single changed rows, the second
+    // with some rows left over beyond whole blocks of 256 KiB.
+    RowRunCase{"LongRunsOfEqualSteps", 100, 13924, 3, 4, Rgb, 3481, 1, true},
+    RowRunCase{"LongRunsOfWideRows", 3001, 1200, 1, 1, Bgr, 400, 1, true}),
+    [](const ::testing::TestParamInfo<RowRunCase>& run) { return std::string(run.param.Name); });
+
+// The clipboard's PNG comes from memory: it must be the file, but for the
+// time of writing, also where long runs of rows are copied.
+TEST(PngWriter, EncodesInMemoryWhatItWritesToAFile)
+{
+    TemporaryFolder folder;
+    const RowRunCase c{"LongRuns", 100, 13924, 3, 4, Bgr, 3481, 1, true};
+    const TestRaster raster = MakeRowRunRaster(c);
+    ASSERT_TRUE(WriteRaster(folder.File("file.png"), raster, c.Order));
+    const auto encoded = EncodePngImage(ViewOfRaster(raster, c.Order), ImageWriteOptions{99});
+    ASSERT_FALSE(encoded.empty());
+    WriteFileBytes(folder.File("memory.png"), encoded);
+
+    auto fromFile = ReadPngChunks(ReadFileBytes(folder.File("file.png")));
+    auto fromMemory = ReadPngChunks(encoded);
+    ASSERT_EQ(fromMemory.size(), fromFile.size());
+    ASSERT_GE(fromFile.size(), 7u);
+    fromFile.erase(fromFile.begin() + 4);   // the creation time
+    fromMemory.erase(fromMemory.begin() + 4);
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+        EXPECT_EQ(fromMemory[i].Type, fromFile[i].Type) << "chunk " << i;
+        EXPECT_EQ(fromMemory[i].Data, fromFile[i].Data) << "chunk " << i << " " << fromFile[i].Type;
+    }
+    EXPECT_TRUE(DecodePngFile(folder.File("memory.png"), 3).Ok);
+}
+
 TEST(PngWriter, StoresRedGreenBlueAsTheViewSays)
 {
     TemporaryFolder folder;

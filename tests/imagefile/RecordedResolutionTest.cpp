@@ -118,9 +118,11 @@ TEST(RecordedResolution, JpegStatesItAsTheJfifDensityInDotsPerInch)
 
 // The metadata texts hold the build's identity and the time of writing,
 // which the writers' own tests check; here only their keywords count.
+// The image data, whose compression may change, is left out.
 std::vector<PngChunk> ChunksWithTextsMasked(const std::vector<std::uint8_t>& bytes)
 {
     auto chunks = ReadPngChunks(bytes);
+    std::erase_if(chunks, [](const PngChunk& chunk) { return chunk.Type == "IDAT"; });
     for (PngChunk& chunk : chunks)
         if (chunk.Type == "tEXt")
             chunk.Data.erase(std::find(chunk.Data.begin(), chunk.Data.end(), std::uint8_t{0}), chunk.Data.end());
@@ -135,11 +137,18 @@ TEST(RecordedResolution, UnaskedTheFilesAreThoseWrittenBeforeTheChoiceExisted)
     TemporaryFolder folder;
     const std::string data = std::string(LUMISTRAND_TEST_DATA_DIR) + "/writers/";
 
+    // The image data may be compressed otherwise, but must decode to the same
+    // pixels; every other chunk stays as it was.
     ASSERT_TRUE(WriteTestImage(WritePngFile, folder.File("now.png"), 0));
     const auto pngBefore = ChunksWithTextsMasked(ReadFileBytes(data + "pattern-61x23.png"));
     const auto pngNow = ChunksWithTextsMasked(ReadFileBytes(folder.File("now.png")));
+    const DecodedImage pixelsBefore = DecodePngFile(data + "pattern-61x23.png", 3);
+    const DecodedImage pixelsNow = DecodePngFile(folder.File("now.png"), 3);
+    ASSERT_TRUE(pixelsBefore.Ok);
+    ASSERT_TRUE(pixelsNow.Ok);
+    EXPECT_EQ(pixelsNow.Pixels, pixelsBefore.Pixels);
     ASSERT_EQ(pngNow.size(), pngBefore.size());
-    ASSERT_GT(pngNow.size(), 6u);
+    ASSERT_EQ(pngNow.size(), 6u);   // header, four texts, end
     for (std::size_t i = 0; i < pngNow.size(); ++i) {
         EXPECT_EQ(pngNow[i].Type, pngBefore[i].Type) << "chunk " << i;
         EXPECT_EQ(pngNow[i].Data, pngBefore[i].Data) << "chunk " << i << " " << pngNow[i].Type;
