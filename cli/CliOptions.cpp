@@ -62,7 +62,12 @@ std::string FormatCliUsage()
 // An argument as a message shows it: in quotes, its control bytes escaped.
 std::string Quote(const std::string& text)
 {
-    return "\"" + EscapeControlBytes(text) + "\"";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // inserting in front of a temporary string.
+    std::string quoted = "\"";
+    quoted += EscapeControlBytes(text);
+    quoted += '"';
+    return quoted;
 }
 
 // What follows an option that takes a value and is itself an option: the
