@@ -30,14 +30,25 @@ std::string FormatLimit(double maximum)
 std::string FormatCliUsage()
 {
     const CliOptions defaults;
-    return "Usage: lumistrand-cli [--value DIGITS] [--width MM] [--height MM] [--zoom PERCENT] [--dpi DPI]\n"
-           "                     [--bar-width-reduction MM] [--record-resolution]\n"
-           "                     [--no-background] --output FILE\n"
+    return "Usage: lumistrand-cli [SETTINGS] --output FILE\n"
+           "       lumistrand-cli [SETTINGS] --batch LIST --output-dir DIR [--format FORMAT] [--jobs N]\n"
+           "       lumistrand-cli [SETTINGS] --info [--json]\n"
            "\n"
            "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
            "the extension of FILE: .png, .jpg, .jpeg or .tga, or the vector formats .pdf,\n"
            ".svg or .eps, whose page is the symbol's size whatever the resolution.\n"
            "\n"
+           "With --batch, writes one image for each line of LIST (- for standard input):\n"
+           "VALUE or VALUE,NAME, NAME being the file's name within DIR; without it the\n"
+           "file is named after the 13 digits, in FORMAT (png, jpg, tga, pdf, svg or eps;\n"
+           "default png). Blank lines and lines starting with # are skipped. The SETTINGS\n"
+           "apply to every line; N images are made at once (default: one per core).\n"
+           "\n"
+           "With --info, writes nothing and prints what the image would be: its size in\n"
+           "pixels and millimetres, the module width in pixels, the magnification, and\n"
+           "whether it scans.\n"
+           "\n"
+           "SETTINGS:\n"
            "  --value DIGITS    12 digits, or 13 whose last is the check digit (default " + defaults.ValueText + ")\n"
            "  --width MM        width of the 95 modules, 0 to " + FormatLimit(MaxSizeMm) +
            " (default " + defaults.WidthText + ")\n"
@@ -54,6 +65,9 @@ std::string FormatCliUsage()
            "  --record-resolution\n"
            "                    state the resolution in PNG and JPEG files\n"
            "  --no-background   leave the white page out of a vector file\n"
+           "  --suggest-width   first move the width to the nearest at which every module is\n"
+           "                    a whole number of pixels at the resolution\n"
+           "  --verify          write only images that read back as their own number\n"
            "  --output FILE     the image file to write\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
@@ -78,26 +92,50 @@ bool LooksLikeOption(const std::string& argument)
     return argument.starts_with("--") || argument == "-h";
 }
 
-struct NumberOption {
+struct Flag {
+    const char* Name;
+    bool CliOptions::*Field;
+};
+
+constexpr std::array<Flag, 6> Flags = {{
+    {"--record-resolution", &CliOptions::RecordResolution},
+    {"--no-background", &CliOptions::NoBackground},
+    {"--verify", &CliOptions::Verify},
+    {"--info", &CliOptions::ShowInfo},
+    {"--json", &CliOptions::Json},
+    {"--suggest-width", &CliOptions::SuggestWidth},
+}};
+
+const Flag* FindFlag(const std::string& name)
+{
+    for (const auto& flag : Flags)
+        if (name == flag.Name)
+            return &flag;
+    return nullptr;
+}
+
+struct TextOption {
     const char* Name;
     std::string CliOptions::*Text;
 };
 
-constexpr std::array<NumberOption, 5> NumberOptions = {{
+constexpr std::array<TextOption, 11> TextOptions = {{
+    {"--value", &CliOptions::ValueText},
     {"--width", &CliOptions::WidthText},
     {"--height", &CliOptions::HeightText},
     {"--zoom", &CliOptions::ZoomText},
     {"--dpi", &CliOptions::DpiText},
     {"--bar-width-reduction", &CliOptions::BarWidthReductionText},
+    {"--output", &CliOptions::OutputPath},
+    {"--batch", &CliOptions::BatchPath},
+    {"--output-dir", &CliOptions::OutputDir},
+    {"--format", &CliOptions::FormatText},
+    {"--jobs", &CliOptions::JobsText},
 }};
 
 std::string* FindTextOption(CliOptions* options, const std::string& name)
 {
-    if (name == "--value")
-        return &options->ValueText;
-    if (name == "--output")
-        return &options->OutputPath;
-    for (const auto& option : NumberOptions)
+    for (const auto& option : TextOptions)
         if (name == option.Name)
             return &(options->*option.Text);
     return nullptr;
@@ -191,21 +229,13 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
             options->ShowVersion = true;
             continue;
         }
-        if (argument == "--record-resolution") {
-            options->RecordResolution = true;
+        if (const Flag* flag = FindFlag(argument.substr(0, argument.find('=')))) {
+            if (argument.find('=') != std::string::npos) {
+                *error = std::string(flag->Name) + " takes no value";
+                return false;
+            }
+            options->*(flag->Field) = true;
             continue;
-        }
-        if (argument.starts_with("--record-resolution=")) {
-            *error = "--record-resolution takes no value";
-            return false;
-        }
-        if (argument == "--no-background") {
-            options->NoBackground = true;
-            continue;
-        }
-        if (argument.starts_with("--no-background=")) {
-            *error = "--no-background takes no value";
-            return false;
         }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
@@ -243,11 +273,12 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
         !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error) ||
         !ConvertReduction(options.BarWidthReductionText, *settings, &settings->BarWidthReductionMm, error))
         return false;
-    if (options.OutputPath.empty()) {
+    if (options.OutputPath.empty() && options.BatchPath.empty() && !options.ShowInfo) {
         *error = "--output FILE is required";
         return false;
     }
-    if (!FindImageWriter(options.OutputPath.c_str()) && !IsVectorFileName(options.OutputPath.c_str())) {
+    if (!options.OutputPath.empty() && !FindImageWriter(options.OutputPath.c_str()) &&
+        !IsVectorFileName(options.OutputPath.c_str())) {
         *error = "cannot tell the format of " + Quote(options.OutputPath) +
             ": the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps";
         return false;

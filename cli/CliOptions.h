@@ -15,6 +15,18 @@ struct CliOptions {
     std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
     std::string BarWidthReductionText = "0";
     std::string OutputPath;
+    // Many images from a list: FILE ("-" for standard input), one line each,
+    // written into OutputDir; FormatText names the format of lines without a
+    // file name (empty reads as png), JobsText the worker count (empty: one
+    // per core).
+    std::string BatchPath;
+    std::string OutputDir;
+    std::string FormatText;
+    std::string JobsText;
+    bool Verify = false;         // refuse an image that does not read back as its own number
+    bool ShowInfo = false;       // print the figures of the image instead of writing it
+    bool Json = false;           // the figures as one JSON object
+    bool SuggestWidth = false;   // move the width to the nearest whole-pixel module first
     bool RecordResolution = false;
     bool NoBackground = false;   // vector files only: no white page under the symbol
     bool ShowHelp = false;

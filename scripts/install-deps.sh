@@ -12,6 +12,8 @@ packages=(
   # The digits' face is fonts-liberation2, as on Debian's desktops; the tests
   # also render with the older Liberation Sans and with Arimo.
   fonts-liberation2 fonts-liberation fonts-croscore
+  # zxing-cpp's reader checks that every output scans.
+  libzxing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The benchmarks compare the PNG writing with zint's.
   zint

@@ -1,0 +1,22 @@
+#pragma once
+#include "barcode/BarcodeImage.h"
+#include "settings/BarcodeSettings.h"
+
+#include <string>
+
+// Whether an image reads back, through a reader we did not write, as its own
+// number at its own resolution.
+struct ScanCheck {
+    bool Scans;
+    // Empty when it scans; else the likeliest cause the figures show (modules
+    // under 1.5 pixels, for instance) or what the reader made of it.
+    std::string Reason;
+};
+
+// Decodes the output image rendered for these settings. Safe to call from
+// several threads at once.
+ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& settings);
+
+// Renders the output image for the settings and decodes it; what a vector
+// file is judged by, and what --info reports.
+ScanCheck CheckOutputScans(const BarcodeSettings& settings);
