@@ -1,0 +1,133 @@
+#include "cli/OutputJob.h"
+
+#include "barcode/BarcodeLayout.h"
+#include "barcode/Ean13.h"
+#include "barcode/FontFace.h"
+#include "barcode/RenderFailure.h"
+#include "cli/EscapeControlBytes.h"
+#include "imagefile/SaveImageFile.h"
+#include "imagefile/VectorWriter.h"
+#include "settings/OutputDrawing.h"
+#include "settings/OutputImage.h"
+#include "settings/ScanCheck.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr const char* TooLargeForFormat = "the image is too large for this format";
+
+std::string DescribeRenderFailure(RenderFailure failure)
+{
+    switch (failure) {
+    case RenderFailure::NoPixels:
+        return "these settings give an image without pixels; raise the width, zoom or resolution";
+    case RenderFailure::NoImageSize:   // within our ranges, only a size beyond any pixel count
+    case RenderFailure::TooLarge:
+        return "the image would be larger than 1 GiB; lower the width, zoom or resolution";
+    case RenderFailure::OutOfMemory:
+        return "there is not enough memory for the image; lower the width, zoom or resolution";
+    case RenderFailure::InvalidValue:
+        return "the value is not 12 digits";
+    case RenderFailure::NoFont:
+        return DescribeFontProblem();
+    case RenderFailure::DigitsNotDrawn:
+        break;
+    }
+    return std::string("the digits cannot be drawn in the font \"") + DigitFaceName +
+        "\" or its substitute; its file may be damaged, or memory ran short";
+}
+
+bool RefuseRender(RenderFailure failure, std::string* message)
+{
+    *message = "Barcode cannot be generated: " + DescribeRenderFailure(failure);
+    return false;
+}
+
+bool RefuseWrite(const std::string& path, int error, const char* otherwise, std::string* message)
+{
+    *message = "Cannot write image file " + EscapeControlBytes(path) + ": " +
+        (error != 0 ? std::strerror(error) : otherwise);
+    return false;
+}
+
+// Whether the output's format cannot hold the image that the render would
+// make. Only sizes the raster limit lets through are judged here: the render
+// refuses the others at once, with its own message.
+bool ExceedsOutputFormat(const std::string& outputPath, double W, double H, double dpi)
+{
+    BarcodeLayout layout{};
+    if (!ComputeBarcodeLayout(W, H, dpi, &layout))
+        return false;
+    const auto rasterBytes = static_cast<std::uint64_t>(ImageStride(layout.ImageWidth)) *
+        static_cast<std::uint64_t>(layout.ImageHeight);
+    return rasterBytes <= MaxImageBytes && !FitsImageFormat(outputPath.c_str(), layout.ImageWidth, layout.ImageHeight);
+}
+
+// An image that will not read back is not written: a label printed from it
+// would fail at the till.
+bool RefuseUnscannable(const ScanCheck& check, const BarcodeSettings& settings, std::string* message)
+{
+    Ean13Symbol symbol{};
+    EncodeEan13(settings.ValueText.c_str(), &symbol);
+    *message = "does not scan as " + std::string(symbol.Digits.begin(), symbol.Digits.end()) + ": " + check.Reason;
+    return false;
+}
+
+// Draws exactly what the dialog's Save draws for the same settings.
+bool WriteVectorJob(const OutputJob& job, std::string* message)
+{
+    SymbolDrawing drawing{};
+    if (!DrawOutputSymbol(job.Settings, &drawing)) {
+        // The value, the sizes and the reduction were checked, so only the
+        // face can fail: missing, or unable to give the digits' outlines.
+        const bool noFace = [] {
+            const std::lock_guard<std::mutex> lock(DigitFaceMutex());
+            return GetDigitFace() == nullptr;
+        }();
+        return RefuseRender(noFace ? RenderFailure::NoFont : RenderFailure::DigitsNotDrawn, message);
+    }
+    if (!IsWritableDrawing(drawing)) {
+        *message = "Barcode cannot be generated: these settings give a symbol without size; raise the width or zoom";
+        return false;
+    }
+    if (job.Verify) {
+        const ScanCheck check = CheckOutputScans(job.Settings);
+        if (!check.Scans)
+            return RefuseUnscannable(check, job.Settings, message);
+    }
+    errno = 0;
+    if (!SaveOutputDrawing(job.Path.c_str(), drawing, VectorWriteOptions{!job.NoBackground}))
+        return RefuseWrite(job.Path, errno, "the file could not be made", message);
+    return true;
+}
+
+// Renders exactly what the dialog's Save renders for the same settings.
+bool WriteRasterJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+{
+    if (ExceedsOutputFormat(job.Path, ZoomedWidthMm(job.Settings), ZoomedHeightMm(job.Settings),
+                            job.Settings.ImageDpi))
+        return RefuseWrite(job.Path, 0, TooLargeForFormat, message);
+    if (!RenderOutputImage(job.Settings, image))
+        return RefuseRender(FindOutputRenderFailure(*image, job.Settings), message);
+    if (job.Verify) {
+        const ScanCheck check = CheckImageScans(*image, job.Settings);
+        if (!check.Scans)
+            return RefuseUnscannable(check, job.Settings, message);
+    }
+    errno = 0;
+    if (!SaveOutputImage(job.Path.c_str(), *image, job.Settings))
+        return RefuseWrite(job.Path, errno, TooLargeForFormat, message);
+    return true;
+}
+
+} // namespace
+
+bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+{
+    if (IsVectorFileName(job.Path.c_str()))
+        return WriteVectorJob(job, message);
+    return WriteRasterJob(job, image, message);
+}
