@@ -73,12 +73,8 @@ std::string FormatEps(const SymbolDrawing& drawing, const VectorWriteOptions& op
 bool FormatEpsDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document)
 {
-    if (!IsWritableDrawing(drawing))
-        return false;
-    try {
-        *document = FormatEps(drawing, options, utc);
+    return FormatWritableDrawing(drawing, document, [&](std::string* out) {
+        *out = FormatEps(drawing, options, utc);
         return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
 }

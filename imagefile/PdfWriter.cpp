@@ -116,15 +116,11 @@ std::string FormatPdf(const SymbolDrawing& drawing, const std::string& stream, c
 bool FormatPdfDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document)
 {
-    if (!IsWritableDrawing(drawing))
-        return false;
-    try {
+    return FormatWritableDrawing(drawing, document, [&](std::string* out) {
         std::string stream;
         if (!Deflate(FormatContent(drawing, options), &stream))
             return false;
-        *document = FormatPdf(drawing, stream, utc);
+        *out = FormatPdf(drawing, stream, utc);
         return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
 }

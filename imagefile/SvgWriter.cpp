@@ -115,12 +115,8 @@ std::string FormatSvg(const SymbolDrawing& drawing, const VectorWriteOptions& op
 bool FormatSvgDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document)
 {
-    if (!IsWritableDrawing(drawing))
-        return false;
-    try {
-        *document = FormatSvg(drawing, options, utc);
+    return FormatWritableDrawing(drawing, document, [&](std::string* out) {
+        *out = FormatSvg(drawing, options, utc);
         return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
 }

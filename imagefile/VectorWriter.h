@@ -2,6 +2,7 @@
 #include "barcode/SymbolDrawing.h"
 
 #include <ctime>
+#include <new>
 #include <string>
 
 // The vector formats (PDF, SVG, EPS) of a SymbolDrawing. Their page is the
@@ -29,6 +30,20 @@ bool FormatSvgDocument(const SymbolDrawing& drawing, const VectorWriteOptions& o
                        std::string* document);
 bool FormatEpsDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document);
+
+// What every vector format does around its own formatting: a refused drawing
+// makes no document, and memory running short is a refusal, not a crash.
+template <typename Format>
+bool FormatWritableDrawing(const SymbolDrawing& drawing, std::string* document, Format format)
+{
+    if (!IsWritableDrawing(drawing))
+        return false;
+    try {
+        return format(document);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 using VectorFormatter = bool (*)(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                                  std::string* document);
