@@ -17,8 +17,8 @@ constexpr int ModulePxDecimals = 3;
 
 // The raster is black on white with grey only at the digits' edges, so a
 // fixed threshold sees exactly the bars, and it reads the pixels in place:
-// 5 µs at the default settings, where the averaging binarizers first copy
-// the whole image to grey (about 200 µs). Rows are enough (the bars are
+// under 10 µs at the default settings, where the averaging binarizers first
+// copy the whole image to grey (about 200 µs). Rows are enough (the bars are
 // always upright), and neither harder searching nor a downscaled retry may
 // rescue an image that does not read as it is.
 ZXing::DecodeHints MakeDecodeHints()
