@@ -17,7 +17,6 @@ constexpr int PixelDecimals = 3;
 constexpr int PercentDecimals = 2;
 constexpr int MmDecimals = 3;
 constexpr int XDimensionDecimals = 4;
-constexpr double NominalBarHeightMm = 22.85;
 constexpr double PercentScale = 100.0;
 
 // Independent of the C library's locale, which could put a comma in a JSON
