@@ -5,9 +5,12 @@
 #include <QDialog>
 
 #include <map>
+#include <memory>
 
+class FiguresLabel;
 class QLineEdit;
 class PreviewFrame;
+class ScanCheckRunner;
 
 // The object name of the control with a template id, "control110" for
 // IdValueField: what the tests find a control by.
@@ -23,6 +26,9 @@ public:
     explicit QtMainDialog(QWidget* parent = nullptr);
     ~QtMainDialog() override;
 
+    // Whether a scan check is running on its worker thread.
+    bool ScanCheckRunning() const;
+
     // The control with a template id (IdValueField, IdPreviewFrame, the zoom
     // arrows' container IdZoomArrows, ...), or null.
     QWidget* Control(int id) const;
@@ -34,6 +40,9 @@ public:
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
     bool IsButtonChecked(int id) override;
+    void SetLineText(int id, const std::string& text) override;
+    void RequestScanCheck(const ScanCheckRequest& request) override;
+    void CancelScanCheck() override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
@@ -58,5 +67,7 @@ private:
     MainDialog dialog_{};
     std::map<int, QWidget*> controls_;
     PreviewFrame* preview_ = nullptr;
+    FiguresLabel* figures_ = nullptr;
+    std::unique_ptr<ScanCheckRunner> scanChecks_;
     bool shownBefore_ = false;
 };
