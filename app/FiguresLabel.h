@@ -6,6 +6,8 @@
 // and its tooltip; what it shows is cut with an ellipsis where the window is
 // too narrow, rather than clipped mid-letter.
 class FiguresLabel final : public QLabel {
+    Q_OBJECT
+
 public:
     explicit FiguresLabel(QWidget* parent);
 
