@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,12 +41,12 @@ QString ControlObjectName(int id)
     return QStringLiteral("control%1").arg(id);
 }
 
-QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
+QtMainDialog::QtMainDialog(QWidget* parent, ScanCheckFunction scanCheck) : QDialog(parent)
 {
     dialog_.Host = this;
     scanChecks_ = std::make_unique<ScanCheckRunner>(
         [this](std::uint64_t generation, const ScanCheck& result) { DeliverScanCheck(dialog_, generation, result); },
-        nullptr);
+        nullptr, std::move(scanCheck));
     setWindowTitle(QString::fromUtf8(MainDialogCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/DialogHost.h"
 #include "app/MainDialog.h"
+#include "settings/ScanCheck.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,7 +25,9 @@ class QtMainDialog final : public QDialog, public DialogHost {
     Q_OBJECT
 
 public:
-    explicit QtMainDialog(QWidget* parent = nullptr);
+    // The scan check is CheckOutputScans; the tests may stand in a slower one.
+    using ScanCheckFunction = std::function<ScanCheck(const BarcodeSettings&)>;
+    explicit QtMainDialog(QWidget* parent = nullptr, ScanCheckFunction scanCheck = CheckOutputScans);
     ~QtMainDialog() override;
 
     // Whether a scan check is running on its worker thread.

@@ -1,5 +1,4 @@
 #include "app/FiguresLine.h"
-#include "settings/OutputImage.h"
 #include "testing/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -148,9 +147,10 @@ TEST(FiguresLine, LargeImagesWaitForAPauseAndTheLargestAreNotChecked)
         {444, 307, true, 0},                   // 300 dpi
         {1764, 1226, true, 0},                 // 1200 dpi
         {3524, 2451, true, TypingPauseMs},     // 1200 dpi at 200 %
-        {6608, 4594, true, TypingPauseMs},     // 3000 dpi at 150 %
-        {8192, 4096, true, TypingPauseMs},     // exactly the limit
-        {8192, 4097, false, 0},
+        {4408, 3063, true, TypingPauseMs},     // 3000 dpi
+        {4096, 4096, true, TypingPauseMs},     // exactly the limit
+        {4096, 4097, false, 0},
+        {6608, 4594, false, 0},                // 3000 dpi at 150 %
         {44000, 30000, false, 0},
     };
     for (const auto& c : cases) {
@@ -220,26 +220,8 @@ TEST(MainDialogFiguresLine, FollowsTheEditsAndWithdrawsAWaitingCheck)
     EXPECT_EQ(host.ScanCheckRequests, requests);
 }
 
-// The figures of real settings, once ComputeBarcodeFigures gives them.
-bool FiguresAreComputed()
-{
-    BarcodeFigures f{};
-    return ComputeBarcodeFigures(MakeSettings(StartWidthMm, StartZoomPercent, StartImageDpi), &f);
-}
-
-std::string SizeText(const BarcodeSettings& s)
-{
-    BarcodeImage image{};
-    const bool rendered = RenderOutputImage(s, &image);
-    const std::string text = std::to_string(image.Width) + " \u00D7 " + std::to_string(image.Height) + " px";
-    ReleaseBarcodeImage(&image);
-    return rendered ? text : "no image";
-}
-
 TEST(MainDialogFiguresLine, ShowsTheFiguresOfTheDefaultsAndOfWholeModulesOutsideTheRange)
 {
-    if (!FiguresAreComputed())
-        GTEST_SKIP() << "ComputeBarcodeFigures gives no figures in this build";
     ScriptedHost host;
     host.Open();
     ASSERT_TRUE(host.WaitingCheck);
@@ -248,16 +230,18 @@ TEST(MainDialogFiguresLine, ShowsTheFiguresOfTheDefaultsAndOfWholeModulesOutside
     ASSERT_TRUE(host.FinishScanCheck({true, ""}));
     EXPECT_EQ(host.Lines[IdFiguresLine], "444 \u00D7 307 px \u00B7 module 3.898 px \u00B7 100 % \u00B7 scans");
 
-    // 38 mm x 250 % is a 1 mm module, 10 pixels at 254 dpi.
-    host.Type(IdWidthField, "38");
+    // At 250 % the suggested width makes every module 10 whole pixels, at a
+    // magnification beyond what retail scanners are built for. The check
+    // asked for at 250 % alone is stale by the time it reports.
     host.Type(IdZoomField, "250");
     const auto stale = host.WaitingCheck;
-    host.Type(IdImageDpiField, "254");
+    host.Press(IdSuggestImageWidth);
     ASSERT_TRUE(stale && host.WaitingCheck);
-    EXPECT_EQ(host.WaitingCheck->Settings.ImageDpi, 254.0);
+    EXPECT_EQ(host.Fields[IdWidthField], "32.17");
+    EXPECT_EQ(host.WaitingCheck->Settings.WidthMm, host.Dialog.Settings.WidthMm);
     DeliverScanCheck(host.Dialog, stale->Generation, {false, "stale"});
-    const std::string figures = SizeText(host.Dialog.Settings) +
-                                " \u00B7 module 10 px (whole) \u00B7 303 % (outside 80\u2013200 %) \u00B7 ";
+    const std::string figures =
+        "1132 \u00D7 769 px \u00B7 module 10 px (whole) \u00B7 256.5 % (outside 80\u2013200 %) \u00B7 ";
     EXPECT_EQ(host.Lines[IdFiguresLine], figures + "checking\u2026");
     ASSERT_TRUE(host.FinishScanCheck({true, ""}));
     EXPECT_EQ(host.Lines[IdFiguresLine], figures + "scans");

@@ -5,7 +5,6 @@
 #include "app/QtMainDialog.h"
 #include "app/SaveAsCommand.h"
 #include "app/ScanCheckRunner.h"
-#include "settings/OutputImage.h"
 #include "app/ToolTip.h"
 #include "generated/ProductIdentity.h"
 
@@ -89,23 +88,6 @@ DialogBaseUnits BaseUnitsOf(const QWidget& widget)
 }
 
 const QString Checking = QString::fromUtf8("checking\u2026");
-
-bool FiguresAreComputed()
-{
-    BarcodeSettings s{StartValueText, StartWidthMm, StartHeightMm, StartZoomPercent, StartImageDpi, StartScreenDpi};
-    BarcodeFigures figures{};
-    return ComputeBarcodeFigures(s, &figures);
-}
-
-// "W × H px" of the image the settings make, as the renderer makes it.
-QString SizeText(const BarcodeSettings& settings)
-{
-    BarcodeImage image{};
-    const bool rendered = RenderOutputImage(settings, &image);
-    const QString text = QString::fromUtf8("%1 \u00D7 %2 px").arg(image.Width).arg(image.Height);
-    ReleaseBarcodeImage(&image);
-    return rendered ? text : QStringLiteral("no image");
-}
 
 // A check that takes its time and counts how many run at once.
 struct SlowCheck {
@@ -677,44 +659,41 @@ private slots:
     // those of the settings typed last, with their own check's result.
     void theFiguresLineShowsTheLatestSettings()
     {
-        if (!FiguresAreComputed())
-            QSKIP("ComputeBarcodeFigures gives no figures in this build");
         QTRY_VERIFY(!FiguresText().endsWith(Checking));
         QCOMPARE(FiguresText(), QString::fromUtf8("444 \u00D7 307 px \u00B7 module 3.898 px \u00B7 100 % \u00B7 scans"));
 
-        // 38 mm at 250 % is a 1 mm module: 10 pixels at 254 dpi. Each
-        // keystroke is a new setting, typed faster than a check takes.
-        for (const auto& [id, typed] : {std::pair{IdWidthField, "38"}, {IdZoomField, "250"}, {IdImageDpiField, "254"}}) {
+        // Each keystroke is a new setting, typed faster than a check takes;
+        // at 250 % the suggested width makes every module 10 whole pixels.
+        for (const auto& [id, typed] : {std::pair{IdWidthField, "32"}, {IdZoomField, "250"}}) {
             QLineEdit* field = Field(id);
             field->setFocus();
             field->selectAll();
             QTest::keyClicks(field, QString::fromLatin1(typed));
         }
-        QCOMPARE(dialog_->Logic().Settings.ImageDpi, 254.0);
-        const QString figures = SizeText(dialog_->Logic().Settings) +
-                                QString::fromUtf8(" \u00B7 module 10 px (whole) \u00B7 303 % (outside 80\u2013200 %) \u00B7 ");
+        QTest::mouseClick(Button(IdSuggestImageWidth), Qt::LeftButton);
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("32.17"));
         QTRY_VERIFY(!FiguresText().endsWith(Checking));
-        QCOMPARE(FiguresText(), figures + QStringLiteral("scans"));
+        QCOMPARE(FiguresText(), QString::fromUtf8("1132 \u00D7 769 px \u00B7 module 10 px (whole) \u00B7 256.5 % "
+                                                  "(outside 80\u2013200 %) \u00B7 scans"));
         QVERIFY(!dialog_->ScanCheckRunning());
     }
 
-    // A large image waits for the typing to pause; closing the window while
-    // its check runs ends at once, without a crash.
-    void closingWhileALargeCheckRunsEndsCleanly()
+    // Closing the window while a check runs waits for that check alone and
+    // shows nothing of it; the check here takes a second.
+    void closingWhileACheckRunsEndsCleanly()
     {
-        if (!FiguresAreComputed())
-            QSKIP("ComputeBarcodeFigures gives no figures in this build");
-        QLineEdit* dpi = Field(IdImageDpiField);
-        dpi->selectAll();
-        QTest::keyClicks(dpi, QStringLiteral("3000"));
-        QLineEdit* zoom = Field(IdZoomField);
-        zoom->selectAll();
-        QTest::keyClicks(zoom, QStringLiteral("150"));
-        QVERIFY(FiguresText().endsWith(Checking));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog_->ScanCheckRunning() || !FiguresText().endsWith(Checking), 5000);
+        SlowCheck slow{std::chrono::milliseconds(1000)};
+        dialog_ = std::make_unique<QtMainDialog>(nullptr, std::ref(slow));
+        dialog_->show();
+        QTRY_VERIFY(dialog_->ScanCheckRunning());
+        Field(IdImageDpiField)->selectAll();
+        QTest::keyClicks(Field(IdImageDpiField), QStringLiteral("600"));   // waits for the running one
+        QTest::keyClick(Field(IdImageDpiField), Qt::Key_Escape);
+        QVERIFY(!dialog_->isVisible());
         const auto start = std::chrono::steady_clock::now();
         dialog_.reset();
-        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500));
+        QCOMPARE(slow.Finished.load(), 1);
         QCoreApplication::processEvents();
     }
 
