@@ -6,6 +6,7 @@
 #include "barcode/Ean13.h"
 #include "imagefile/SaveImageFile.h"
 #include "imagefile/VectorWriter.h"
+#include "settings/SuggestedWidth.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,8 @@ std::string FormatCliUsage()
            "  --suggest-width   first move the width to the nearest at which every module is\n"
            "                    a whole number of pixels at the resolution\n"
            "  --verify          write only images that read back as their own number\n"
+           "  --info            print the figures of the image instead of writing it\n"
+           "  --json            with --info: the figures as one JSON object\n"
            "  --output FILE     the image file to write\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
@@ -270,9 +273,22 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
         !ConvertNumber("--width", options.WidthText, MaxSizeMm, &settings->WidthMm, error) ||
         !ConvertNumber("--height", options.HeightText, MaxSizeMm, &settings->HeightMm, error) ||
         !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, &settings->ZoomPercent, error) ||
-        !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error) ||
-        !ConvertReduction(options.BarWidthReductionText, *settings, &settings->BarWidthReductionMm, error))
+        !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error))
         return false;
+    // Before the reduction, whose limit is half a module of the width in
+    // force.
+    if (options.SuggestWidth)
+        settings->WidthMm = SuggestFieldWidthMm(*settings, settings->ImageDpi);
+    if (!ConvertReduction(options.BarWidthReductionText, *settings, &settings->BarWidthReductionMm, error))
+        return false;
+    if (options.ShowInfo && (!options.OutputPath.empty() || !options.BatchPath.empty())) {
+        *error = "--info writes no file: leave out --output and --batch";
+        return false;
+    }
+    if (options.Json && !options.ShowInfo) {
+        *error = "--json goes with --info";
+        return false;
+    }
     if (options.OutputPath.empty() && options.BatchPath.empty() && !options.ShowInfo) {
         *error = "--output FILE is required";
         return false;

@@ -42,7 +42,8 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
 // Checks the texts strictly and converts them; false with a message when a
 // value is refused. The value becomes its 12 data digits; the screen
 // resolution, which no output uses, keeps its start value. The bar width
-// reduction may be at most half a module of the zoomed width.
+// reduction may be at most half a module of the zoomed width, the width
+// being the one --suggest-width moved it to, if asked.
 bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error);
 
 // The text of --help, with the defaults and ranges the settings give.

@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* TooLargeForFormat = "the image is too large for this format";
 
+} // namespace
+
 std::string DescribeRenderFailure(RenderFailure failure)
 {
     switch (failure) {
@@ -39,6 +41,8 @@ std::string DescribeRenderFailure(RenderFailure failure)
     return std::string("the digits cannot be drawn in the font \"") + DigitFaceName +
         "\" or its substitute; its file may be damaged, or memory ran short";
 }
+
+namespace {
 
 bool RefuseRender(RenderFailure failure, std::string* message)
 {

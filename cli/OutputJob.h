@@ -1,5 +1,6 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
+#include "barcode/RenderFailure.h"
 #include "settings/BarcodeSettings.h"
 
 #include <string>
@@ -18,3 +19,7 @@ struct OutputJob {
 // write image file PATH: ...") when nothing was written. *image is a raster
 // the caller may keep from job to job; it is reused when it fits.
 bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message);
+
+// Why no image could be made, in the words that follow "Barcode cannot be
+// generated: ".
+std::string DescribeRenderFailure(RenderFailure failure);

@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "cli/InfoReport.h"
 #include "cli/OutputJob.h"
 #include "generated/ProductIdentity.h"
 #include "imagefile/SaveInterruption.h"
@@ -45,6 +46,14 @@ int main(int argc, char** argv)
     if (!ValidateCliOptions(options, &settings, &error)) {
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
         return ExitUsage;
+    }
+    if (options.ShowInfo) {
+        std::string report;
+        if (!FormatInfoReport(settings, options.Json, &report, &error)) {
+            std::fprintf(stderr, "lumistrand-cli: %s\n", error.c_str());
+            return ExitFailure;
+        }
+        return PrintToStandardOutput(report.c_str());
     }
     const OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify};
     BarcodeImage image{};

@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What passes validation is what the renderer is promised.
     if (settings.ValueText.size() != ValueLength || !WithinRange(settings.WidthMm, MaxSizeMm) ||
         !WithinRange(settings.HeightMm, MaxSizeMm) || !WithinRange(settings.ZoomPercent, MaxZoomPercent) ||
-        !WithinRange(settings.ImageDpi, MaxDpi) || options.OutputPath.empty() ||
+        !WithinRange(settings.ImageDpi, MaxDpi) ||
+        (options.OutputPath.empty() && options.BatchPath.empty() && !options.ShowInfo) ||
+        (options.ShowInfo && !(options.OutputPath.empty() && options.BatchPath.empty())) ||
+        (options.Json && !options.ShowInfo) ||
         !WithinRange(settings.BarWidthReductionMm, BarcodeGeometry::MaxBarWidthReductionMm(ZoomedWidthMm(settings))))
         std::abort();
     for (char c : settings.ValueText)

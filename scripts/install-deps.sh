@@ -15,6 +15,8 @@ packages=(
   # zxing-cpp's reader checks that every output scans.
   libzxing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The tests read the command line's JSON with a parser of its own.
+  nlohmann-json3-dev
   # The benchmarks compare the PNG writing with zint's.
   zint
   qt6-base-dev qt6-base-dev-tools libgl-dev

@@ -11,8 +11,6 @@ namespace {
 
 constexpr double PercentScale = 100.0;
 constexpr double MmPerInch = 25.4;
-// The nominal bar height of the 100 % symbol.
-constexpr double NominalBarHeightMm = 22.85;
 // The fields are read in single precision: the start height 22.85 reads as
 // 22.849998 and the start width a hair above 31.35, so a height equal to the
 // nominal one as typed must not count as short for the last bits, nor a

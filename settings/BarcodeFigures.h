@@ -21,6 +21,10 @@ struct BarcodeFigures {
     double HeightMm;
 };
 
+// The bar height of the 100 % symbol; a symbol's nominal height scales with
+// its magnification.
+inline constexpr double NominalBarHeightMm = 22.85;
+
 inline constexpr double MinRetailMagnificationPercent = 80.0;
 inline constexpr double MaxRetailMagnificationPercent = 200.0;
 

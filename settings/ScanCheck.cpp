@@ -1,7 +1,6 @@
 #include "settings/ScanCheck.h"
 
 #include "settings/BarcodeFigures.h"
-#include "settings/DecimalText.h"
 #include "settings/OutputImage.h"
 
 #include <ZXing/BarcodeFormat.h>
@@ -9,6 +8,8 @@
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
+#include <array>
+#include <charconv>
 #include <climits>
 
 namespace {
@@ -17,8 +18,8 @@ constexpr int ModulePxDecimals = 3;
 
 // The raster is black on white with grey only at the digits' edges, so a
 // fixed threshold sees exactly the bars, and it reads the pixels in place:
-// 5 µs at the default settings, where the averaging binarizers first copy
-// the whole image to grey (about 200 µs). Rows are enough (the bars are
+// under 10 µs at the default settings, where the averaging binarizers first
+// copy the whole image to grey (about 200 µs). Rows are enough (the bars are
 // always upright), and neither harder searching nor a downscaled retry may
 // rescue an image that does not read as it is.
 ZXing::DecodeHints MakeDecodeHints()
@@ -42,10 +43,20 @@ bool HasReadableModules(const BarcodeFigures& figures)
     return figures.WholePixelModules || figures.ModulePx >= MinScanModulePx;
 }
 
+// Fixed decimals even for a module of a millionth of a pixel, which a
+// shortest or scientific form would not make plain.
+std::string FormatModulePx(double modulePx)
+{
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), modulePx, std::chars_format::fixed,
+                                      ModulePxDecimals);
+    return std::string(text.data(), result.ptr);
+}
+
 std::string DescribeScanFailure(const BarcodeFigures& figures, const std::string& read)
 {
     if (!HasReadableModules(figures))
-        return "modules are " + FormatDecimal(static_cast<float>(figures.ModulePx), ModulePxDecimals, true, '.') +
+        return "modules are " + FormatModulePx(figures.ModulePx) +
             " pixels wide; at least 1.5 are needed (or a whole number): raise the width, zoom or resolution";
     if (read.empty())
         return "the reader found no barcode";

@@ -1,0 +1,258 @@
+#include "cli/CliOptions.h"
+#include "settings/BarcodeFigures.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <set>
+
+namespace {
+
+struct CliResult {
+    int Status;
+    std::string Output;
+};
+
+// Standard output alone, or with standard error after it.
+CliResult RunCli(const std::string& arguments, bool withErrors = false)
+{
+    CliResult result{};
+    result.Status = RunCommand(std::string(LUMISTRAND_CLI_PATH) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null"),
+                               &result.Output);
+    return result;
+}
+
+BarcodeSettings ValidSettings(const std::vector<std::string>& arguments)
+{
+    CliOptions options;
+    std::string error;
+    BarcodeSettings settings{};
+    EXPECT_TRUE(ParseCliArguments(arguments, &options, &error)) << error;
+    EXPECT_TRUE(ValidateCliOptions(options, &settings, &error)) << error;
+    return settings;
+}
+
+std::vector<std::string> SplitArguments(const std::string& text)
+{
+    std::vector<std::string> arguments;
+    std::string word;
+    for (const char c : text + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            arguments.push_back(word);
+            word.clear();
+        }
+    }
+    return arguments;
+}
+
+struct JsonCase {
+    const char* Name;
+    const char* Arguments;
+    int ImageWidthPx;
+    int ImageHeightPx;
+    double ModulePx;
+    bool WholePixelModules;
+    double MagnificationPercent;
+    bool InRetailRange;
+    bool BarHeightTruncated;
+    bool Scans;
+};
+
+void PrintTo(const JsonCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const JsonCase JsonCases[] = {
+    {"defaults: fractional modules at 100 %", "", 444, 307, 3.898, false, 100.0, true, false, true},
+    {"whole 4-pixel modules", "--width 32.17", 452, 308, 4.0, true, 102.62, true, true, true},
+    {"magnification 50 %", "--zoom 50", 224, 154, 1.949, false, 50.0, false, false, true},
+    {"magnification 250 %", "--zoom 250", 1104, 766, 9.744, false, 250.0, false, false, true},
+    {"truncated bars", "--height 12.5", 444, 185, 3.898, false, 100.0, true, true, true},
+    {"modules under a pixel", "--dpi 72", 108, 74, 0.935, false, 100.0, true, false, false},
+};
+
+class CliInfoJson : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(CliInfoJson, PrintsOneObjectWithTheFigures)
+{
+    const JsonCase& c = GetParam();
+    TemporaryFolder folder;
+    const CliResult result = RunCli("--info --json " + std::string(c.Arguments));
+    ASSERT_EQ(result.Status, 0);
+    const nlohmann::json info = nlohmann::json::parse(result.Output);   // throws on anything but one value
+    ASSERT_TRUE(info.is_object());
+
+    std::set<std::string> keys;
+    for (const auto& item : info.items())
+        keys.insert(item.key());
+    EXPECT_EQ(keys, (std::set<std::string>{"value", "image_width_px", "image_height_px", "module_px",
+                                           "whole_pixel_modules", "magnification_percent", "x_dimension_mm",
+                                           "magnification_in_retail_range", "bar_height_truncated", "width_mm",
+                                           "height_mm", "scans", "scan_problem"}));
+
+    EXPECT_EQ(info["value"], "0123456789012");
+    EXPECT_EQ(info["image_width_px"], c.ImageWidthPx);
+    EXPECT_EQ(info["image_height_px"], c.ImageHeightPx);
+    ASSERT_TRUE(info["module_px"].is_number_float());
+    EXPECT_DOUBLE_EQ(info["module_px"].get<double>(), c.ModulePx);
+    EXPECT_EQ(info["whole_pixel_modules"], c.WholePixelModules);
+    EXPECT_DOUBLE_EQ(info["magnification_percent"].get<double>(), c.MagnificationPercent);
+    EXPECT_EQ(info["magnification_in_retail_range"], c.InRetailRange);
+    EXPECT_EQ(info["bar_height_truncated"], c.BarHeightTruncated);
+    EXPECT_EQ(info["scans"], c.Scans);
+    EXPECT_EQ(info["scan_problem"].is_null(), c.Scans);
+    if (!c.Scans) {
+        EXPECT_TRUE(info["scan_problem"].is_string());
+    }
+
+    // The millimetres are the library's figures for the same settings.
+    BarcodeFigures figures{};
+    ASSERT_TRUE(ComputeBarcodeFigures(ValidSettings(SplitArguments(std::string("--info ") + c.Arguments)), &figures));
+    EXPECT_NEAR(info["x_dimension_mm"].get<double>(), figures.XDimensionMm, 0.00005);
+    EXPECT_NEAR(info["width_mm"].get<double>(), figures.WidthMm, 0.0005);
+    EXPECT_NEAR(info["height_mm"].get<double>(), figures.HeightMm, 0.0005);
+
+    // The module width with exactly three decimals; nothing is written.
+    EXPECT_TRUE(std::regex_search(result.Output, std::regex("\"module_px\":[0-9]+\\.[0-9]{3}[,}]")));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CliInfoJson, ::testing::ValuesIn(JsonCases));
+
+TEST(CliInfo, PlainFormHasOneFigureALine)
+{
+    const CliResult result = RunCli("--info --dpi 72");
+    ASSERT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Output,
+              "Value:           0123456789012\n"
+              "Width:           31.35 mm at zoom 100 %\n"
+              "Image:           108 x 74 pixels at 72 dpi\n"
+              "Module width:    0.935 pixels, not a whole number\n"
+              "Magnification:   100 %, within 80 % to 200 % (general retail scanning)\n"
+              "X-dimension:     0.33 mm\n"
+              "Bar height:      22.85 mm, not below the nominal 22.85 mm\n"
+              "Printed size:    38.1 x 26.11 mm\n"
+              "Scans:           no: modules are 0.935 pixels wide; at least 1.5 are needed (or a whole number): "
+              "raise the width, zoom or resolution\n");
+}
+
+TEST(CliInfo, SettingsWithoutAnImageFailAsTheSingleCommandDoes)
+{
+    TemporaryFolder folder;
+    const CliResult info = RunCli("--info --json --zoom 0", true);
+    const CliResult single = RunCli("--zoom 0 --output " + ShellQuote(folder.File("a.png")), true);
+    EXPECT_EQ(info.Status, 1);
+    EXPECT_EQ(info.Output, single.Output);
+    EXPECT_NE(info.Output.find("Barcode cannot be generated"), std::string::npos) << info.Output;
+}
+
+TEST(CliInfo, OptionsThatDoNotGoTogetherAreUsageErrors)
+{
+    const struct {
+        const char* Arguments;
+        const char* Says;
+    } cases[] = {
+        {"--info --output a.png", "--info writes no file"},
+        {"--info --batch list.txt", "--info writes no file"},
+        {"--json --output a.png", "--json goes with --info"},
+        {"--json", "--json goes with --info"},
+    };
+    for (const auto& c : cases) {
+        CliOptions options;
+        std::string error;
+        BarcodeSettings settings{};
+        ASSERT_TRUE(ParseCliArguments(SplitArguments(c.Arguments), &options, &error)) << c.Arguments;
+        EXPECT_FALSE(ValidateCliOptions(options, &settings, &error)) << c.Arguments;
+        EXPECT_NE(error.find(c.Says), std::string::npos) << c.Arguments << ": " << error;
+        EXPECT_EQ(RunCli(c.Arguments).Status, 2) << c.Arguments;
+    }
+}
+
+// The desktop app's suggestions for these settings (its field texts).
+TEST(CliSuggestWidth, MovesTheWidthAsTheAppDoes)
+{
+    const struct {
+        const char* Arguments;
+        const char* Width;
+    } cases[] = {
+        {"", "32.17"},
+        {"--zoom 200 --dpi 1200", "31.17"},
+        {"--dpi 72", "33.51"},
+    };
+    for (const auto& c : cases) {
+        const CliResult suggested = RunCli(std::string("--info --json --suggest-width ") + c.Arguments);
+        const CliResult typed = RunCli(std::string("--info --json --width ") + c.Width + " " + c.Arguments);
+        ASSERT_EQ(suggested.Status, 0) << c.Arguments;
+        EXPECT_EQ(suggested.Output, typed.Output) << c.Arguments;
+        EXPECT_TRUE(nlohmann::json::parse(suggested.Output)["whole_pixel_modules"].get<bool>()) << c.Arguments;
+        const CliResult plain = RunCli(std::string("--info --suggest-width ") + c.Arguments);
+        EXPECT_NE(plain.Output.find(std::string("Width:           ") + c.Width + " mm"), std::string::npos)
+            << plain.Output;
+    }
+    // No suggestion at a zoom of 0: the width stays, as in the app.
+    EXPECT_EQ(ValidSettings({"--info", "--suggest-width", "--zoom", "0"}).WidthMm, ValidSettings({"--info"}).WidthMm);
+}
+
+// The reduction's limit is half a module of the suggested width, not of
+// the width typed: 0.168 mm is over half of 31.35 / 95 and under half of
+// 32.17 / 95.
+TEST(CliSuggestWidth, ComesBeforeTheReductionLimit)
+{
+    EXPECT_EQ(RunCli("--info --bar-width-reduction 0.168").Status, 2);
+    EXPECT_EQ(RunCli("--info --bar-width-reduction 0.168 --suggest-width").Status, 0);
+}
+
+struct VerifyCase {
+    const char* Name;
+    const char* File;
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class CliVerify : public ::testing::TestWithParam<VerifyCase> {};
+
+TEST_P(CliVerify, RefusesModulesUnderAPixelAndWritesNothing)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File(GetParam().File);
+    const CliResult result = RunCli("--verify --dpi 72 --output " + ShellQuote(path), true);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Output,
+              "lumistrand-cli: does not scan as 0123456789012: modules are 0.935 pixels wide; at least 1.5 are "
+              "needed (or a whole number): raise the width, zoom or resolution\n");
+    EXPECT_TRUE(folder.Names().empty());   // neither the file nor a temporary one
+}
+
+TEST_P(CliVerify, KeepsTheOldFileWhenTheNewOneDoesNotScan)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File(GetParam().File);
+    WriteFileBytes(path, {'o', 'l', 'd'});
+    EXPECT_EQ(RunCli("--verify --dpi 72 --output " + ShellQuote(path)).Status, 1);
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+TEST_P(CliVerify, WritesWhatScans)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File(GetParam().File);
+    const CliResult result = RunCli("--verify --output " + ShellQuote(path), true);
+    EXPECT_EQ(result.Status, 0) << result.Output;
+    EXPECT_EQ(result.Output, "");
+    EXPECT_FALSE(ReadFileBytes(path).empty());
+    EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliVerify,
+                         ::testing::Values(VerifyCase{"raster", "label.png"}, VerifyCase{"vector", "label.pdf"}));
+
+} // namespace
