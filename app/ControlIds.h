@@ -21,4 +21,5 @@ enum ControlId : int {
     IdRecordResolution = 118,
     IdSuggestImageWidth = 119,
     IdSuggestScreenWidth = 120,
+    IdFiguresLine = 121,  // the line of figures under the preview
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 struct BarcodeImage;
+struct ScanCheckRequest;
 
 // Caret and selection of an edit field, in characters; Start == End is a
 // bare caret.
@@ -34,6 +35,18 @@ public:
 
     // Asks for the preview frame to be painted again soon; does not paint now.
     virtual void RepaintPreview() = 0;
+
+    // Replaces the text of a line the dialog writes (IdFiguresLine).
+    virtual void SetLineText(int id, const std::string& text) = 0;
+
+    // Runs CheckOutputScans for the request's settings, not before its delay
+    // and off the interface thread, then hands the result to
+    // DeliverScanCheck on the interface thread. A request replaces any that
+    // has not started; at most one check runs at a time.
+    virtual void RequestScanCheck(const ScanCheckRequest& request) = 0;
+
+    // Drops a request that has not started; a running check still reports.
+    virtual void CancelScanCheck() = 0;
 
     // A modal box owned by the dialog: caption "Error", error icon, one OK button.
     virtual void ShowErrorBox(const std::string& text) = 0;

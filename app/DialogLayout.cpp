@@ -80,6 +80,14 @@ DialogLayout LayoutControls(int clientWidth, int clientHeight, const DialogLayou
     return next;
 }
 
+PreviewArea SplitPreviewArea(const PixelRect& area, int lineHeight)
+{
+    const int height = std::clamp(lineHeight, 0, std::max(0, Height(area)));
+    const PixelRect line{area.Left, area.Bottom - height, area.Right, area.Bottom};
+    const int previewBottom = std::max(area.Top, line.Top - FiguresLineGap);
+    return {{area.Left, area.Top, area.Right, previewBottom}, line};
+}
+
 QPoint CenterWindowPosition(QSize screen, QSize window)
 {
     // >> on a negative int is an arithmetic shift in C++20: rounds down.
@@ -112,7 +120,13 @@ PixelRect LayoutDialogWidgets(QWidget* dialog, const LayoutWidgets& widgets)
     const DialogLayout next = LayoutControls(dialog->width(), dialog->height(), current);
     // The widgets are the dialog's direct children, so client coordinates
     // are their parent's coordinates.
-    widgets.Preview->setGeometry(ToQRect(next.Preview));
+    if (widgets.FiguresLine) {
+        const PreviewArea area = SplitPreviewArea(next.Preview, widgets.FiguresLine->height());
+        widgets.Preview->setGeometry(ToQRect(area.Preview));
+        widgets.FiguresLine->setGeometry(ToQRect(area.FiguresLine));
+    } else {
+        widgets.Preview->setGeometry(ToQRect(next.Preview));
+    }
     widgets.About->setGeometry(ToQRect(next.About));
     widgets.Copy->setGeometry(ToQRect(next.Copy));
     widgets.Save->setGeometry(ToQRect(next.Save));

@@ -45,6 +45,17 @@ struct DialogLayout {
 // classic sizes both give exactly the offsets above.
 DialogLayout LayoutControls(int clientWidth, int clientHeight, const DialogLayout& current);
 
+// The preview's area shared with the figures line under it: the line takes
+// the bottom lineHeight pixels across the whole width, and the preview the
+// rest but FiguresLineGap pixels. An area too low for both keeps the line
+// and leaves the preview no height.
+struct PreviewArea {
+    PixelRect Preview;
+    PixelRect FiguresLine;
+};
+inline constexpr int FiguresLineGap = 3;
+PreviewArea SplitPreviewArea(const PixelRect& area, int lineHeight);
+
 // Top-left corner that centres a window on a screen; each half rounds toward
 // minus infinity, so a window larger than the screen gets a negative corner.
 QPoint CenterWindowPosition(QSize screen, QSize window);
@@ -55,17 +66,19 @@ void CenterWindow(QWidget* window);
 // The child's rectangle in the dialog's client coordinates.
 PixelRect GetChildRect(const QWidget* dialog, const QWidget* child);
 
-// The five widgets that LayoutDialogWidgets moves.
+// The widgets that LayoutDialogWidgets moves; the figures line is optional.
 struct LayoutWidgets {
     QWidget* Preview;
     QWidget* About;
     QWidget* Copy;
     QWidget* Save;
     QWidget* Exit;
+    QWidget* FiguresLine = nullptr;
 };
 
-// Applies LayoutControls to the widgets for the dialog's current size and
-// returns the etched frame's rectangle.
+// Applies LayoutControls to the widgets for the dialog's current size, with
+// the figures line, if any, keeping its height under the preview
+// (SplitPreviewArea), and returns the etched frame's rectangle.
 PixelRect LayoutDialogWidgets(QWidget* dialog, const LayoutWidgets& widgets);
 
 // Draws a Windows-style etched edge (a sunken line inside a raised one)

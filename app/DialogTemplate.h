@@ -11,6 +11,7 @@ enum class ControlKind {
     ZoomArrows,     // up and down arrows at the right edge of the field before it
     Button,         // push button, never a default button
     CheckBox,       // two-state check box; its state is the host's to remember
+    TextLine,       // one line of text the dialog writes, left-aligned, no tab stop
 };
 
 // One control of a dialog template, in dialog units.
@@ -27,8 +28,9 @@ inline constexpr int MainDialogHeight = 224;
 inline constexpr const char* MainDialogCaption = "Lumistrand";
 
 // The main dialog "EAN13", in template order, which is also the tab order.
-inline constexpr std::array<TemplateControl, 26> MainDialogTemplate = {{
-    {IdPreviewFrame, ControlKind::PreviewFrame, "Image", 125, 5, 250, 184, false},
+inline constexpr std::array<TemplateControl, 27> MainDialogTemplate = {{
+    {IdPreviewFrame, ControlKind::PreviewFrame, "Image", 125, 5, 250, 174, false},
+    {IdFiguresLine, ControlKind::TextLine, "", 125, 181, 250, 8, false},
     {IdLabel, ControlKind::Label, "Value:", 10, 10, 75, 8, false},
     {IdValueField, ControlKind::Field, "", 10, 20, 85, 12, true},
     {IdLabel, ControlKind::Label, "Width:", 10, 35, 32, 8, false},

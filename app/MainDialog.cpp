@@ -45,6 +45,21 @@ void ApplySuggestedWidth(MainDialog& dialog, double dpi)
     RefreshPreview(dialog);
 }
 
+// The figures follow every preview update; the check, when one is wanted,
+// is the host's to run.
+void UpdateFigures(MainDialog& dialog)
+{
+    const FiguresLineUpdate update = UpdateFiguresLine(dialog.Figures, dialog.Settings);
+    if (!update.Changed)
+        return;
+    DialogHost& host = *dialog.Host;
+    host.SetLineText(IdFiguresLine, FormatFiguresLine(dialog.Figures));
+    if (update.Check)
+        host.RequestScanCheck(*update.Check);
+    else
+        host.CancelScanCheck();
+}
+
 } // namespace
 
 void InitMainDialog(MainDialog& dialog)
@@ -52,6 +67,7 @@ void InitMainDialog(MainDialog& dialog)
     DialogHost& host = *dialog.Host;
     dialog.UpdatingFields = true;
     dialog.PreviewImage = BarcodeImage{};
+    dialog.Figures = FiguresLine{};
     BarcodeSettings& s = dialog.Settings;
     s.WidthMm = StartWidthMm;
     s.HeightMm = StartHeightMm;
@@ -98,6 +114,13 @@ void RefreshPreview(MainDialog& dialog)
     // left, white for a short value.
     RenderBarcode(&dialog.PreviewImage, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi);
     dialog.Host->RepaintPreview();
+    UpdateFigures(dialog);
+}
+
+void DeliverScanCheck(MainDialog& dialog, std::uint64_t generation, const ScanCheck& result)
+{
+    if (AcceptScanCheck(dialog.Figures, generation, result))
+        dialog.Host->SetLineText(IdFiguresLine, FormatFiguresLine(dialog.Figures));
 }
 
 void HandleFieldNotification(MainDialog& dialog, int id)

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/DialogHost.h"
+#include "app/FiguresLine.h"
 #include "barcode/BarcodeImage.h"
 #include "settings/BarcodeSettings.h"
 
@@ -11,6 +12,7 @@ struct MainDialog {
     // field notifications only repaint instead of re-reading everything.
     bool UpdatingFields;
     BarcodeImage PreviewImage;   // rendered at ScreenDpi
+    FiguresLine Figures;         // at ImageDpi, under the preview
 };
 
 // Writes the start values into the fields and takes the check box's state,
@@ -29,6 +31,10 @@ void HandleCommand(MainDialog& dialog, int id);
 
 // One step of the zoom arrows: delta > 0 up, < 0 down, 0 nothing.
 void StepZoom(MainDialog& dialog, int delta);
+
+// A scan check the host ran for a request of the dialog's; shown only when
+// it is about the settings the figures line still shows.
+void DeliverScanCheck(MainDialog& dialog, std::uint64_t generation, const ScanCheck& result);
 
 void ReadSettings(MainDialog& dialog);
 void RefreshPreview(MainDialog& dialog);

@@ -4,10 +4,12 @@
 #include "app/ClipboardPublish.h"
 #include "app/DialogLayout.h"
 #include "app/DialogTemplate.h"
+#include "app/FiguresLabel.h"
 #include "app/FontBaseUnits.h"
 #include "app/FileChooser.h"
 #include "app/PreviewFrame.h"
 #include "app/RememberedChoices.h"
+#include "app/ScanCheckRunner.h"
 #include "app/ToolTip.h"
 
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,9 +41,12 @@ QString ControlObjectName(int id)
     return QStringLiteral("control%1").arg(id);
 }
 
-QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
+QtMainDialog::QtMainDialog(QWidget* parent, ScanCheckFunction scanCheck) : QDialog(parent)
 {
     dialog_.Host = this;
+    scanChecks_ = std::make_unique<ScanCheckRunner>(
+        [this](std::uint64_t generation, const ScanCheck& result) { DeliverScanCheck(dialog_, generation, result); },
+        nullptr, std::move(scanCheck));
     setWindowTitle(QString::fromUtf8(MainDialogCaption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -49,7 +55,7 @@ QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
     // The initial size is the smallest; the preview and the button row follow
     // the window from there.
     InstallDialogLayout(this, {Control(IdPreviewFrame), Control(IdAbout), Control(IdCopy), Control(IdSaveAs),
-                               Control(IdExit)});
+                               Control(IdExit), Control(IdFiguresLine)});
     CenterWindow(this);
     const QString helpText = QString::fromLatin1(SuggestWidthHelpText);
     CreateToolTip(Control(IdSuggestImageWidth), helpText);
@@ -66,6 +72,8 @@ QtMainDialog::QtMainDialog(QWidget* parent) : QDialog(parent)
 
 QtMainDialog::~QtMainDialog()
 {
+    // A running check ends first; its report goes nowhere.
+    scanChecks_.reset();
     // The children go after this body has run; their focus changes must not
     // render into a released preview.
     for (const auto& [id, control] : controls_) {
@@ -116,6 +124,10 @@ void QtMainDialog::CreateControls()
             widget = button;
             break;
         }
+        case ControlKind::TextLine:
+            figures_ = new FiguresLabel(this);
+            widget = figures_;
+            break;
         case ControlKind::CheckBox: {
             // The template's one check box is the choice the window remembers.
             auto* box = new QCheckBox(text, this);
@@ -130,7 +142,11 @@ void QtMainDialog::CreateControls()
             break;
         }
         }
-        if (c.Kind != ControlKind::ZoomArrows)
+        if (c.Kind == ControlKind::TextLine)
+            // The layout keeps the line's height; a font taller than the
+            // template's line still fits.
+            widget->setGeometry(rect.adjusted(0, 0, 0, std::max(0, widget->sizeHint().height() - rect.height())));
+        else if (c.Kind != ControlKind::ZoomArrows)
             widget->setGeometry(rect);
         if (c.Id != IdLabel) {
             widget->setObjectName(ControlObjectName(c.Id));
@@ -240,6 +256,29 @@ bool QtMainDialog::IsButtonChecked(int id)
 {
     const auto* box = qobject_cast<const QCheckBox*>(Control(id));
     return box && box->isChecked();
+}
+
+void QtMainDialog::SetLineText(int id, const std::string& text)
+{
+    if (id == IdFiguresLine && figures_)
+        figures_->SetFullText(QString::fromStdString(text));
+}
+
+void QtMainDialog::RequestScanCheck(const ScanCheckRequest& request)
+{
+    if (scanChecks_)
+        scanChecks_->Request(request);
+}
+
+void QtMainDialog::CancelScanCheck()
+{
+    if (scanChecks_)
+        scanChecks_->Cancel();
+}
+
+bool QtMainDialog::ScanCheckRunning() const
+{
+    return scanChecks_ && scanChecks_->Running();
 }
 
 void QtMainDialog::RepaintPreview()

@@ -1,13 +1,18 @@
 #pragma once
 #include "app/DialogHost.h"
 #include "app/MainDialog.h"
+#include "settings/ScanCheck.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <map>
+#include <memory>
 
+class FiguresLabel;
 class QLineEdit;
 class PreviewFrame;
+class ScanCheckRunner;
 
 // The object name of the control with a template id, "control110" for
 // IdValueField: what the tests find a control by.
@@ -20,8 +25,13 @@ class QtMainDialog final : public QDialog, public DialogHost {
     Q_OBJECT
 
 public:
-    explicit QtMainDialog(QWidget* parent = nullptr);
+    // The scan check is CheckOutputScans; the tests may stand in a slower one.
+    using ScanCheckFunction = std::function<ScanCheck(const BarcodeSettings&)>;
+    explicit QtMainDialog(QWidget* parent = nullptr, ScanCheckFunction scanCheck = CheckOutputScans);
     ~QtMainDialog() override;
+
+    // Whether a scan check is running on its worker thread.
+    bool ScanCheckRunning() const;
 
     // The control with a template id (IdValueField, IdPreviewFrame, the zoom
     // arrows' container IdZoomArrows, ...), or null.
@@ -34,6 +44,9 @@ public:
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
     bool IsButtonChecked(int id) override;
+    void SetLineText(int id, const std::string& text) override;
+    void RequestScanCheck(const ScanCheckRequest& request) override;
+    void CancelScanCheck() override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
@@ -58,5 +71,7 @@ private:
     MainDialog dialog_{};
     std::map<int, QWidget*> controls_;
     PreviewFrame* preview_ = nullptr;
+    FiguresLabel* figures_ = nullptr;
+    std::unique_ptr<ScanCheckRunner> scanChecks_;
     bool shownBefore_ = false;
 };

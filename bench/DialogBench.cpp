@@ -7,7 +7,10 @@
 namespace {
 
 // One keystroke in the value field: the field handler reads all six fields
-// (with their clamps) and renders the preview at the screen resolution.
+// (with their clamps), renders the preview at the screen resolution and
+// computes the figures line at the image resolution. The line's scan check
+// is not part of it: the window runs it later, off the interface thread
+// (BM_CheckOutputScans measures it).
 void BM_FieldEdit(benchmark::State& state)
 {
     ScriptedHost host;

@@ -107,6 +107,32 @@ bool ScriptedHost::IsButtonChecked(int id)
     return found != Checked.end() && found->second;
 }
 
+bool ScriptedHost::FinishScanCheck(const ScanCheck& result)
+{
+    if (!WaitingCheck)
+        return false;
+    const std::uint64_t generation = WaitingCheck->Generation;
+    WaitingCheck.reset();
+    DeliverScanCheck(Dialog, generation, result);
+    return true;
+}
+
+void ScriptedHost::SetLineText(int id, const std::string& text)
+{
+    Lines[id] = text;
+}
+
+void ScriptedHost::RequestScanCheck(const ScanCheckRequest& request)
+{
+    ++ScanCheckRequests;
+    WaitingCheck = request;
+}
+
+void ScriptedHost::CancelScanCheck()
+{
+    WaitingCheck.reset();
+}
+
 void ScriptedHost::RepaintPreview()
 {
     PaintAsked = true;

@@ -40,11 +40,18 @@ public:
     // with it; a test that calls the dialog directly calls it itself.
     void PaintIfAsked();
 
+    // The host's check ends with this result, reported for the request
+    // that was waiting (and taken from there); false when none was.
+    bool FinishScanCheck(const ScanCheck& result);
+
     std::string GetFieldText(int id) override;
     void SetFieldText(int id, const std::string& text) override;
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
     bool IsButtonChecked(int id) override;
+    void SetLineText(int id, const std::string& text) override;
+    void RequestScanCheck(const ScanCheckRequest& request) override;
+    void CancelScanCheck() override;
     void RepaintPreview() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
@@ -71,6 +78,10 @@ public:
     bool PaintAsked = false;
 
     std::vector<std::string> ErrorBoxes;
+
+    std::map<int, std::string> Lines;             // what SetLineText wrote last
+    std::optional<ScanCheckRequest> WaitingCheck; // asked for, not yet run
+    int ScanCheckRequests = 0;
 
     struct FileDialogCall {
         std::string ProposedName;

@@ -106,6 +106,29 @@ TEST(LayoutControls, ButtonsOfALargerFontKeepTheirGapsInsideTheWindow)
     EXPECT_EQ(next.EtchedFrame, (PixelRect{5, 7, 211, h - 46})) << "encloses the column, clear of the preview";
 }
 
+TEST(SplitPreviewArea, TheLineTakesTheBottomAndThePreviewTheRest)
+{
+    const struct {
+        PixelRect Area;
+        int LineHeight;
+        PixelRect Preview;
+        PixelRect Line;
+    } cases[] = {
+        {{188, 8, 565, 324}, 13, {188, 8, 565, 324 - 13 - FiguresLineGap}, {188, 311, 565, 324}},
+        {{188, 8, 565, 324}, 0, {188, 8, 565, 324 - FiguresLineGap}, {188, 324, 565, 324}},
+        // Too low for both: the line keeps its height, the preview has none.
+        {{188, 8, 565, 20}, 13, {188, 8, 565, 8}, {188, 8, 565, 20}},
+        {{188, 8, 565, 8}, 13, {188, 8, 565, 8}, {188, 8, 565, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bottom " << c.Area.Bottom << ", line " << c.LineHeight);
+        const PreviewArea split = SplitPreviewArea(c.Area, c.LineHeight);
+        EXPECT_EQ(split.Preview, c.Preview);
+        EXPECT_EQ(split.FiguresLine, c.Line);
+        EXPECT_LE(split.Preview.Bottom, split.FiguresLine.Top) << "never overlap";
+    }
+}
+
 TEST(CenterWindowPosition, HalvesTheSpareRoomRoundingDown)
 {
     const struct { QSize Screen; QSize Window; QPoint Expected; } cases[] = {
@@ -118,7 +141,8 @@ TEST(CenterWindowPosition, HalvesTheSpareRoomRoundingDown)
         EXPECT_EQ(CenterWindowPosition(c.Screen, c.Window), c.Expected) << c.Window.width() << " x " << c.Window.height();
 }
 
-// A dialog-like window with the five moving widgets at template positions.
+// A dialog-like window with the five moving widgets at template positions,
+// and the figures line when asked for.
 struct LayoutFixture {
     QWidget Dialog;
     QWidget* Preview = new QWidget(&Dialog);
@@ -127,8 +151,9 @@ struct LayoutFixture {
     QPushButton* Save = new QPushButton(QStringLiteral("&Save as..."), &Dialog);
     QPushButton* Exit = new QPushButton(QStringLiteral("E&xit"), &Dialog);
     QWidget* Field = new QWidget(&Dialog);  // stands for the input column
+    QWidget* Line = nullptr;
 
-    LayoutFixture()
+    explicit LayoutFixture(bool withFiguresLine = false)
     {
         const DialogLayout rects = TemplateRects();
         const auto place = [](QWidget* w, const PixelRect& r) { w->setGeometry(r.Left, r.Top, Width(r), Height(r)); };
@@ -138,8 +163,12 @@ struct LayoutFixture {
         place(Save, rects.Save);
         place(Exit, rects.Exit);
         Field->setGeometry(15, 30, 127, 19);
+        if (withFiguresLine) {
+            Line = new QWidget(&Dialog);
+            Line->setGeometry(188, 290, 375, 13);
+        }
         Dialog.resize(StartWidth, StartHeight);
-        InstallDialogLayout(&Dialog, {Preview, About, Copy, Save, Exit});
+        InstallDialogLayout(&Dialog, {Preview, About, Copy, Save, Exit, Line});
     }
 
     DialogLayout Current() const
@@ -172,6 +201,20 @@ TEST(InstallDialogLayout, LaysOutAtOnceAndAfterAResizeToALargerSize)
     EXPECT_EQ(shown.pixel(90, 800 - 41), light);
     EXPECT_EQ(shown.pixel(178, 400), dark);
     EXPECT_EQ(shown.pixel(179, 400), light);
+}
+
+TEST(InstallDialogLayout, AFiguresLineKeepsItsHeightUnderThePreview)
+{
+    LayoutFixture f(true);
+    f.Dialog.show();
+    for (const QSize size : {QSize(StartWidth, StartHeight), QSize(900, 700)}) {
+        f.Dialog.resize(size);
+        QApplication::processEvents();
+        const int bottom = size.height() - 40;
+        EXPECT_EQ(GetChildRect(&f.Dialog, f.Line), (PixelRect{188, bottom - 13, size.width() - 5, bottom}));
+        EXPECT_EQ(GetChildRect(&f.Dialog, f.Preview), (PixelRect{188, 8, size.width() - 5, bottom - 13 - FiguresLineGap}));
+        EXPECT_EQ(GetChildRect(&f.Dialog, f.Exit).Top, size.height() - 30) << "the button row stays";
+    }
 }
 
 TEST(InstallDialogLayout, TheStartSizeIsTheMinimum)

@@ -1,8 +1,10 @@
 #include "app/DialogTemplate.h"
+#include "app/FiguresLabel.h"
 #include "app/FontBaseUnits.h"
 #include "app/PreviewFrame.h"
 #include "app/QtMainDialog.h"
 #include "app/SaveAsCommand.h"
+#include "app/ScanCheckRunner.h"
 #include "app/ToolTip.h"
 #include "generated/ProductIdentity.h"
 
@@ -26,10 +28,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,28 @@ DialogBaseUnits BaseUnitsOf(const QWidget& widget)
 {
     return MeasureFontBaseUnits(widget.fontMetrics());
 }
+
+const QString Checking = QString::fromUtf8("checking\u2026");
+
+// A check that takes its time and counts how many run at once.
+struct SlowCheck {
+    std::chrono::milliseconds Takes;
+    std::atomic<int> Running{0};
+    std::atomic<int> MostAtOnce{0};
+    std::atomic<int> Finished{0};
+
+    ScanCheck operator()(const BarcodeSettings&)
+    {
+        const int now = ++Running;
+        int most = MostAtOnce.load();
+        while (now > most && !MostAtOnce.compare_exchange_weak(most, now)) {
+        }
+        std::this_thread::sleep_for(Takes);
+        --Running;
+        ++Finished;
+        return {true, ""};
+    }
+};
 
 } // namespace
 
@@ -592,6 +620,128 @@ private slots:
         QCOMPARE(replaced.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
     }
 
+    // Under the preview, as wide, above the button row, also after a resize.
+    void theFiguresLineSitsUnderThePreview()
+    {
+        QWidget* line = dialog_->Control(IdFiguresLine);
+        QVERIFY(qobject_cast<FiguresLabel*>(line));
+        QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+        for (const QSize grow : {QSize(0, 0), QSize(200, 150)}) {
+            dialog_->resize(dialog_->minimumSize() + grow);
+            QTRY_COMPARE(dialog_->size(), dialog_->minimumSize() + grow);
+            const QRect preview = dialog_->Control(IdPreviewFrame)->geometry();
+            const QRect placed = line->geometry();
+            QCOMPARE(placed.left(), preview.left());
+            QCOMPARE(placed.right(), preview.right());
+            QVERIFY(placed.top() > preview.bottom());
+            QVERIFY(placed.bottom() < dialog_->Control(IdAbout)->geometry().top());
+            QVERIFY(placed.height() >= line->sizeHint().height());
+        }
+        QVERIFY(!FiguresText().isEmpty());
+    }
+
+    // What is shown is cut to the line's width; the whole text stays its
+    // accessible name and tooltip.
+    void aLongFiguresLineIsCutWithAnEllipsis()
+    {
+        auto* line = qobject_cast<FiguresLabel*>(dialog_->Control(IdFiguresLine));
+        const QString text = QString(400, QLatin1Char('8'));
+        line->SetFullText(text);
+        QCOMPARE(line->accessibleName(), text);
+        QCOMPARE(line->toolTip(), text);
+        QVERIFY(line->text().endsWith(QString::fromUtf8("\u2026")));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+        dialog_->resize(dialog_->minimumSize() + QSize(4000, 0));
+        QTRY_COMPARE(line->text(), text);
+    }
+
+    // The line shows the figures of the defaults, and after quick edits
+    // those of the settings typed last, with their own check's result.
+    void theFiguresLineShowsTheLatestSettings()
+    {
+        QTRY_VERIFY(!FiguresText().endsWith(Checking));
+        QCOMPARE(FiguresText(), QString::fromUtf8("444 \u00D7 307 px \u00B7 module 3.898 px \u00B7 100 % \u00B7 scans"));
+
+        // Each keystroke is a new setting, typed faster than a check takes;
+        // at 250 % the suggested width makes every module 10 whole pixels.
+        for (const auto& [id, typed] : {std::pair{IdWidthField, "32"}, {IdZoomField, "250"}}) {
+            QLineEdit* field = Field(id);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+        }
+        QTest::mouseClick(Button(IdSuggestImageWidth), Qt::LeftButton);
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("32.17"));
+        QTRY_VERIFY(!FiguresText().endsWith(Checking));
+        QCOMPARE(FiguresText(), QString::fromUtf8("1132 \u00D7 769 px \u00B7 module 10 px (whole) \u00B7 256.5 % "
+                                                  "(outside 80\u2013200 %) \u00B7 scans"));
+        QVERIFY(!dialog_->ScanCheckRunning());
+    }
+
+    // Closing the window while a check runs waits for that check alone and
+    // shows nothing of it; the check here takes a second.
+    void closingWhileACheckRunsEndsCleanly()
+    {
+        SlowCheck slow{std::chrono::milliseconds(1000)};
+        dialog_ = std::make_unique<QtMainDialog>(nullptr, std::ref(slow));
+        dialog_->show();
+        QTRY_VERIFY(dialog_->ScanCheckRunning());
+        Field(IdImageDpiField)->selectAll();
+        QTest::keyClicks(Field(IdImageDpiField), QStringLiteral("600"));   // waits for the running one
+        QTest::keyClick(Field(IdImageDpiField), Qt::Key_Escape);
+        QVERIFY(!dialog_->isVisible());
+        const auto start = std::chrono::steady_clock::now();
+        dialog_.reset();
+        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500));
+        QCOMPARE(slow.Finished.load(), 1);
+        QCoreApplication::processEvents();
+    }
+
+    // At most one check at a time; requests that arrive meanwhile give way
+    // to the latest, and a delayed one waits for the pause.
+    void theScanChecksRunOneAtATimeAndOnlyTheLatestWaits()
+    {
+        SlowCheck slow{std::chrono::milliseconds(300)};
+        std::vector<std::uint64_t> reported;
+        ScanCheckRunner runner([&](std::uint64_t generation, const ScanCheck&) { reported.push_back(generation); },
+                               nullptr, std::ref(slow));
+        const BarcodeSettings settings{};
+        runner.Request({1, settings, 0});
+        QTRY_VERIFY(runner.Running());
+        runner.Request({2, settings, 0});
+        runner.Request({3, settings, 0});
+        QTRY_COMPARE(reported, (std::vector<std::uint64_t>{1, 3}));
+        QCOMPARE(slow.MostAtOnce.load(), 1);
+
+        // Typed again before the pause ended: only the latest runs, after
+        // its own pause.
+        runner.Request({4, settings, 1000});
+        const auto typed = std::chrono::steady_clock::now();
+        runner.Request({5, settings, 200});
+        QTRY_COMPARE(reported, (std::vector<std::uint64_t>{1, 3, 5}));
+        QVERIFY(std::chrono::steady_clock::now() - typed >= std::chrono::milliseconds(200));
+
+        runner.Request({6, settings, 50});
+        runner.Cancel();
+        QTest::qWait(300);
+        QCOMPARE(reported, (std::vector<std::uint64_t>{1, 3, 5}));
+        QCOMPARE(slow.Finished.load(), 3);
+    }
+
+    void destroyingTheRunnerWaitsForItsCheckAndReportsNothing()
+    {
+        SlowCheck slow{std::chrono::milliseconds(300)};
+        int reports = 0;
+        auto runner = std::make_unique<ScanCheckRunner>([&](std::uint64_t, const ScanCheck&) { ++reports; }, nullptr,
+                                                        std::ref(slow));
+        runner->Request({1, BarcodeSettings{}, 0});
+        QTRY_VERIFY(runner->Running());
+        runner.reset();
+        QCOMPARE(slow.Finished.load(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(reports, 0);
+    }
+
     void thePreviewIsPaintedPixelForPixel()
     {
         auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(IdPreviewFrame));
@@ -620,6 +770,7 @@ private slots:
 private:
     QLineEdit* Field(int id) { return qobject_cast<QLineEdit*>(dialog_->Control(id)); }
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_->Control(id)); }
+    QString FiguresText() { return dialog_->Control(IdFiguresLine)->accessibleName(); }
     QCheckBox* RecordBox() { return qobject_cast<QCheckBox*>(dialog_->Control(IdRecordResolution)); }
     static QSettings RememberedSettings()
     {

@@ -1,0 +1,126 @@
+#include "app/FiguresLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The settings an output image is made from; the screen resolution and the
+// record choice leave its pixels as they are.
+bool SameImage(const BarcodeSettings& a, const BarcodeSettings& b)
+{
+    return a.ValueText == b.ValueText && a.WidthMm == b.WidthMm && a.HeightMm == b.HeightMm &&
+           a.ZoomPercent == b.ZoomPercent && a.ImageDpi == b.ImageDpi &&
+           a.BarWidthReductionMm == b.BarWidthReductionMm;
+}
+
+bool IsFullValue(const std::string& text)
+{
+    return text.size() == ValueLength && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::int64_t PixelCount(const BarcodeFigures& figures)
+{
+    return static_cast<std::int64_t>(figures.ImageWidthPx) * figures.ImageHeightPx;
+}
+
+// At most one decimal, none when it would be 0: "100", "102.6".
+std::string FormatPercent(double percent)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", percent);
+    std::string result = text;
+    if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0)
+        result.resize(result.size() - 2);
+    return result;
+}
+
+std::string FormatModule(const BarcodeFigures& figures)
+{
+    char text[64];
+    if (figures.WholePixelModules)
+        std::snprintf(text, sizeof text, "module %lld px (whole)", static_cast<long long>(std::llround(figures.ModulePx)));
+    else
+        std::snprintf(text, sizeof text, "module %.3f px", figures.ModulePx);
+    return text;
+}
+
+std::string FormatScan(const FiguresLine& line)
+{
+    switch (line.Scan) {
+    case ScanStatus::Checking:
+        return "checking\u2026";
+    case ScanStatus::Scans:
+        return "scans";
+    case ScanStatus::DoesNotScan:
+        return line.ScanReason.empty() ? "does not scan" : "does not scan: " + line.ScanReason;
+    case ScanStatus::TooLarge:
+        return "not checked: image too large";
+    case ScanStatus::NoCheck:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+FiguresLineUpdate UpdateFiguresLine(FiguresLine& line, const BarcodeSettings& settings)
+{
+    if (line.Shown && SameImage(line.Settings, settings))
+        return {false, std::nullopt};
+    // A value short of 12 digits gives no image; the figures of its size
+    // would only distract from that.
+    BarcodeFigures figures{};
+    const bool hasFigures = IsFullValue(settings.ValueText) && ComputeBarcodeFigures(settings, &figures);
+    return ShowFigures(line, settings, hasFigures ? &figures : nullptr);
+}
+
+FiguresLineUpdate ShowFigures(FiguresLine& line, const BarcodeSettings& settings, const BarcodeFigures* figures)
+{
+    line.Shown = true;
+    ++line.Generation;
+    line.Settings = settings;
+    line.ScanReason.clear();
+    line.HasFigures = figures != nullptr;
+    line.Figures = figures ? *figures : BarcodeFigures{};
+    if (!figures) {
+        line.Scan = ScanStatus::NoCheck;
+        return {true, std::nullopt};
+    }
+    const std::int64_t pixels = PixelCount(*figures);
+    if (pixels > MaxScanCheckPixels) {
+        line.Scan = ScanStatus::TooLarge;
+        return {true, std::nullopt};
+    }
+    line.Scan = ScanStatus::Checking;
+    const int delay = pixels <= QuickScanCheckPixels ? 0 : TypingPauseMs;
+    return {true, ScanCheckRequest{line.Generation, settings, delay}};
+}
+
+bool AcceptScanCheck(FiguresLine& line, std::uint64_t generation, const ScanCheck& result)
+{
+    if (!line.Shown || generation != line.Generation || line.Scan != ScanStatus::Checking)
+        return false;
+    line.Scan = result.Scans ? ScanStatus::Scans : ScanStatus::DoesNotScan;
+    line.ScanReason = result.Scans ? std::string() : result.Reason;
+    return true;
+}
+
+std::string FormatFiguresLine(const FiguresLine& line)
+{
+    if (!line.Shown)
+        return {};
+    if (!line.HasFigures)
+        return IsFullValue(line.Settings.ValueText) ? "no image at these settings" : "no barcode: the value needs 12 digits";
+    const BarcodeFigures& f = line.Figures;
+    const std::string separator = " \u00B7 ";
+    std::string text = std::to_string(f.ImageWidthPx) + " \u00D7 " + std::to_string(f.ImageHeightPx) + " px";
+    text += separator + FormatModule(f);
+    text += separator + FormatPercent(f.MagnificationPercent) + " %";
+    if (!f.MagnificationInRetailRange)
+        text += " (outside " + FormatPercent(MinRetailMagnificationPercent) + "\u2013" +
+                FormatPercent(MaxRetailMagnificationPercent) + " %)";
+    text += separator + FormatScan(line);
+    return text;
+}
