@@ -284,13 +284,15 @@ bool NameUnnamed(OutputFile* file)
         BlockInterrupts(&saved);
         const int linked = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
         const int error = errno;
-        if (linked == 0) {
-            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
-            file->TemporaryPath = candidate;
-        }
-        RestoreInterrupts(&saved);
         if (linked == 0)
+            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
+        RestoreInterrupts(&saved);
+        // Set outside, as it may allocate: a handler may be waiting on
+        // another thread for this one to leave, in the middle of malloc.
+        if (linked == 0) {
+            file->TemporaryPath = candidate;
             return true;
+        }
         if (error != EEXIST) {
             errno = error;
             return false;

@@ -20,12 +20,26 @@ struct PartialFileSlot {
 
 PartialFileSlot partialFiles[PartialFileSlots];
 
-static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch lock-free atomics");
+// Blocking the signals keeps the handler off the thread that is creating a
+// partial file, but not off the others: without these two, a handler running
+// on another thread could look at the slots after the file is made and before
+// it is registered, and leave it behind. A creator announces itself and then
+// looks whether the process is dying; the handler says that it is and then
+// waits for the announced creators, so each file is either registered before
+// the handler looks or never made.
+std::atomic<int> filesBeingCreated{0};
+std::atomic<bool> dying{false};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the handler may only touch lock-free atomics");
 
 // Only async-signal-safe calls here: unlink, sigaction, raise.
 void RemovePartialFilesAndDie(int signalNumber)
 {
     const int error = errno;
+    dying.store(true);
+    while (filesBeingCreated.load() != 0) {
+    }
     for (auto& slot : partialFiles)
         if (slot.State.load(std::memory_order_acquire) == SlotActive)
             unlink(slot.Path);
@@ -87,9 +101,19 @@ void BlockInterrupts(sigset_t* saved)
     for (const int signalNumber : InterruptSignals)
         sigaddset(&blocked, signalNumber);
     pthread_sigmask(SIG_BLOCK, &blocked, saved);
+    filesBeingCreated.fetch_add(1);
+    if (!dying.load())
+        return;
+    // The process ends as soon as the handler on another thread has removed
+    // what is registered; a file made now would outlive it. Withdrawn first,
+    // so that the handler does not wait for this thread.
+    filesBeingCreated.fetch_sub(1);
+    for (;;)
+        pause();
 }
 
 void RestoreInterrupts(const sigset_t* saved)
 {
+    filesBeingCreated.fetch_sub(1);
     pthread_sigmask(SIG_SETMASK, saved, nullptr);
 }
