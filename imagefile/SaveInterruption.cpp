@@ -13,12 +13,11 @@ constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 enum SlotState : int { SlotFree, SlotFilling, SlotActive };
 
-struct PartialFileSlot {
-    std::atomic<int> State;
-    char Path[PATH_MAX];
-};
-
-PartialFileSlot partialFiles[PartialFileSlots];
+// The states apart from the paths: setting up the states at start touches
+// only them, and a path's page is touched only when a file is registered in
+// its slot, so the many slots cost a process nothing until used.
+std::atomic<int> slotStates[PartialFileSlots];
+char slotPaths[PartialFileSlots][PATH_MAX];
 
 // Blocking the signals keeps the handler off the thread that is creating a
 // partial file, but not off the others: without these two, a handler running
@@ -40,9 +39,9 @@ void RemovePartialFilesAndDie(int signalNumber)
     dying.store(true);
     while (filesBeingCreated.load() != 0) {
     }
-    for (auto& slot : partialFiles)
-        if (slot.State.load(std::memory_order_acquire) == SlotActive)
-            unlink(slot.Path);
+    for (int ticket = 0; ticket < PartialFileSlots; ++ticket)
+        if (slotStates[ticket].load(std::memory_order_acquire) == SlotActive)
+            unlink(slotPaths[ticket]);
     // SA_RESETHAND has restored the default action; the raised signal is
     // delivered as soon as this handler returns and ends the process.
     raise(signalNumber);
@@ -78,11 +77,10 @@ int RegisterPartialFile(const char* path)
         return -1;
     for (int ticket = 0; ticket < PartialFileSlots; ++ticket) {
         int expected = SlotFree;
-        auto& slot = partialFiles[ticket];
-        if (!slot.State.compare_exchange_strong(expected, SlotFilling, std::memory_order_acquire))
+        if (!slotStates[ticket].compare_exchange_strong(expected, SlotFilling, std::memory_order_acquire))
             continue;
-        std::memcpy(slot.Path, path, length + 1);
-        slot.State.store(SlotActive, std::memory_order_release);
+        std::memcpy(slotPaths[ticket], path, length + 1);
+        slotStates[ticket].store(SlotActive, std::memory_order_release);
         return ticket;
     }
     return -1;
@@ -91,7 +89,7 @@ int RegisterPartialFile(const char* path)
 void ForgetPartialFile(int ticket)
 {
     if (ticket >= 0 && ticket < PartialFileSlots)
-        partialFiles[ticket].State.store(SlotFree, std::memory_order_release);
+        slotStates[ticket].store(SlotFree, std::memory_order_release);
 }
 
 void BlockInterrupts(sigset_t* saved)
