@@ -222,7 +222,7 @@ TEST(CliBatch, UsageErrorsEndWithStatusTwoAndWriteNothing)
     };
     const std::vector<Case> cases = {
         {batch + dir + "--output " + ShellQuote(out + "/a.png"), "--batch writes into --output-dir, not to --output"},
-        {batch + dir + "--info", "--batch and --info cannot be used together"},
+        {batch + dir + "--info", "--info writes no file: leave out --output and --batch"},
         {batch, "--batch needs --output-dir DIR"},
         {dir + "--output " + ShellQuote(out + "/a.png"), "--output-dir is used only with --batch"},
         {"--jobs 2 --output " + ShellQuote(out + "/a.png"), "--jobs is used only with --batch"},
