@@ -437,6 +437,17 @@ void DeferOutputFileCommits(OutputFileGroup* group)
 
 bool FinishOutputFile(OutputFile* file)
 {
+    if (deferredCommits && file->Mode == OutputMode::Named) {
+        // A named temporary file cannot wait: the interrupt handlers know
+        // only a few per thread. It is committed now, and its folder synced
+        // so that its name lasts as a grouped file's does.
+        const std::string folder = DirectoryOf(file->TargetPath);
+        if (!CommitOutputFile(file))
+            return false;
+        const int error = SyncFolder(folder);
+        errno = error;
+        return error == 0;
+    }
     if (!deferredCommits || file->Mode != OutputMode::Unnamed || !file->Stream)
         return CommitOutputFile(file);
     if (std::fflush(file->Stream) != 0 || std::ferror(file->Stream)) {
