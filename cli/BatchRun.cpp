@@ -221,11 +221,13 @@ std::int64_t CountListEntries(std::FILE* list)
 
 void RunProgress(BatchReport* report, std::mutex* stopLock, std::condition_variable* stopped, const bool* stop)
 {
+    // Drawn at once, so that the total shows from the start, then a few
+    // times a second.
     std::unique_lock<std::mutex> lock(*stopLock);
-    while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; })) {
+    do {
         const std::lock_guard<std::mutex> reportLock(report->Lock);
         DrawProgressLine(&report->Progress, report->Written.load() + report->Failed.load());
-    }
+    } while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; }));
 }
 
 int RefuseBatch(const std::string& message)

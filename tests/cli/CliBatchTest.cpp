@@ -415,7 +415,7 @@ TEST(CliBatch, AProgressLineOnlyOnATerminal)
 {
     TemporaryFolder folder;
     std::string list;
-    for (std::uint64_t i = 0; i < 600; ++i)
+    for (std::uint64_t i = 0; i < 100; ++i)
         list += ValueFor(i) + "\n";
     list += "# the end\n";
     WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
@@ -435,14 +435,15 @@ TEST(CliBatch, AProgressLineOnlyOnATerminal)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     // The terminal turns each "\n" into "\r\n".
-    EXPECT_TRUE(shown.ends_with("\r\033[K600 written, 0 failed\r\n")) << shown;
-    EXPECT_TRUE(std::regex_search(shown, std::regex("\r[0-9]+/600 files\033\\[K"))) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\033[K100 written, 0 failed\r\n")) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("^\r[0-9]+/100 files(, [0-9]+ files/s, [0-9:]+ left)?\033\\[K")))
+        << shown;
     EXPECT_EQ(Lines(shown).size(), 1u) << "the progress must stay on one line";
 
     const BatchResult piped = RunBatchCli("--batch " + ShellQuote(folder.File("list")) + " --output-dir " +
                                           ShellQuote(folder.Path().string()) + " --jobs 1");
     EXPECT_EQ(piped.Status, 0);
-    EXPECT_EQ(piped.Messages, "600 written, 0 failed\n");
+    EXPECT_EQ(piped.Messages, "100 written, 0 failed\n");
 }
 
 TEST(ProgressLine, SaysTheCountTheRateAndTheTimeLeft)
