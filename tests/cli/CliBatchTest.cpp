@@ -324,7 +324,9 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
     if (!MemoryFiguresAreMeaningful())
         GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
     constexpr std::uint64_t Lines = 20000;
-    constexpr long MaxPeakKiB = 48 * 1024;
+    // About 8 MB here: the program, its face, a few rasters and the names;
+    // the images of the list kept (8 KB a line) would pass it many times over.
+    constexpr long MaxPeakKiB = 24 * 1024;
     TemporaryFolder folder;
     int channel[2];
     ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
