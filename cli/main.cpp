@@ -1,3 +1,4 @@
+#include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
 #include "cli/InfoReport.h"
 #include "cli/OutputJob.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
         }
         return PrintToStandardOutput(report.c_str());
     }
+    if (!options.BatchPath.empty())
+        return RunBatch(options, settings);
     const OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify};
     BarcodeImage image{};
     std::string message;

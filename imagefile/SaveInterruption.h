@@ -12,6 +12,12 @@
 // rather than the silent end of the process. Call once at start.
 void InstallSaveInterruptHandlers();
 
+// How many partial files can be known at once. The desktop app saves on its
+// one thread, but a batch has a temporary file on every worker where the file
+// system has no unnamed files; the slots are fixed so that the handler needs
+// no allocation, and cost only address space until used.
+inline constexpr int PartialFileSlotCount = 264;
+
 // Names a partial file to remove if the process is interrupted. Returns a
 // ticket for ForgetPartialFile, or -1 when the path is too long or every slot
 // is taken (the file is then simply not removed on interruption).
@@ -21,6 +27,8 @@ int RegisterPartialFile(const char* path);
 void ForgetPartialFile(int ticket);
 
 // Hold back the signals above while a partial file is created and
-// registered, so that no file exists that a handler would not know of.
+// registered, so that no file exists that a handler would not know of; a
+// handler on another thread waits until the file is registered. Between the
+// two, nothing that may take a lock (no allocation).
 void BlockInterrupts(sigset_t* saved);
 void RestoreInterrupts(const sigset_t* saved);
