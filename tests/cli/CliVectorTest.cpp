@@ -1,4 +1,5 @@
 #include "settings/DecimalText.h"
+#include "tests/imagefile/VectorFileReading.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +27,6 @@ std::string Read(const std::string& command)
     std::string output;
     EXPECT_EQ(RunCommand(command + " 2>&1", &output), 0) << command << "\n" << output;
     return output;
-}
-
-std::vector<double> NumbersAfter(const std::string& text, const std::string& key, std::size_t count)
-{
-    std::vector<double> numbers;
-    const auto at = text.find(key);
-    if (at == std::string::npos)
-        return numbers;
-    std::istringstream rest(text.substr(at + key.size()));
-    double number = 0;
-    while (numbers.size() < count && rest >> number)
-        numbers.push_back(number);
-    return numbers;
 }
 
 double FieldValue(const char* text)
