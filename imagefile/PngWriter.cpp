@@ -32,6 +32,11 @@ constexpr std::size_t RepeatedRowBlockBytes = 256 * 1024;
 // Deflating the block once costs about as much as deflating a few of them:
 // only runs of this many blocks or more go in as copies of it.
 constexpr std::size_t MinCopiedBlocks = 4;
+// An image too short for a copied run feeds its repeated rows from a smaller
+// block: zlib's output does not depend on how its input is divided, and each
+// fresh page of the block is a page fault (about 10 us on a virtual machine)
+// in a process that writes one small image.
+constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.
 constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
 constexpr png_byte UpFilter = 2;
@@ -97,16 +102,18 @@ struct ImageDataEncoder {
         : RowBytes(static_cast<std::size_t>(view.Width) * static_cast<std::size_t>(view.BytesPerPixel)),
           Previous(RowBytes), Current(RowBytes), Filtered(RowBytes + 1), Output(IdatBytes)
     {
-        // Under Up a row equal to the one above is its filter byte and zeros.
         const std::size_t line = RowBytes + 1;
         RepeatedRowsPerBlock = std::max<std::size_t>(1, RepeatedRowBlockBytes / line);
-        RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
-        for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
-            RepeatedRows[r * line] = UpFilter;
         // Room for the block deflated on its own, only where a run can be long
         // enough to be copied.
         if (static_cast<std::size_t>(view.Height) > MinCopiedBlocks * RepeatedRowsPerBlock)
-            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRows.size())) + DeflatedBlockSlack);
+            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRowsPerBlock * line)) + DeflatedBlockSlack);
+        else
+            RepeatedRowsPerBlock = std::max<std::size_t>(1, std::min(RepeatedRowsPerBlock, FedRepeatedRowBytes / line));
+        // Under Up a row equal to the one above is its filter byte and zeros.
+        RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
+        for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
+            RepeatedRows[r * line] = UpFilter;
     }
     ImageDataEncoder(const ImageDataEncoder&) = delete;
     ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
