@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "settings/DecimalText.h"
+#include "cli/BatchOptions.h"
 #include "cli/EscapeControlBytes.h"
 #include "barcode/BarcodeGeometry.h"
 #include "barcode/Ean13.h"
@@ -195,26 +196,6 @@ bool ConvertReduction(const std::string& text, const BarcodeSettings& settings, 
     return true;
 }
 
-bool ValidateValue(const std::string& text, std::string* digits, std::string* error)
-{
-    const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!allDigits || (text.size() != ValueLength && text.size() != ValueLength + 1)) {
-        *error = "--value takes 12 digits, or 13 whose last is the check digit, not " + Quote(text);
-        return false;
-    }
-    std::array<int, ValueLength> values{};
-    for (std::size_t i = 0; i < ValueLength; ++i)
-        values[i] = text[i] - '0';
-    const char check = static_cast<char>('0' + ComputeEan13CheckDigit(values));
-    if (text.size() == ValueLength + 1 && text[ValueLength] != check) {
-        *error = "--value " + text + " has the wrong check digit " + text[ValueLength] + "; the right one is " +
-            check + " (" + text.substr(0, ValueLength) + check + ")";
-        return false;
-    }
-    *digits = text.substr(0, ValueLength);
-    return true;
-}
-
 } // namespace
 
 bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error)
@@ -262,16 +243,38 @@ const std::string& CliUsageText()
     return text;
 }
 
+bool ValidateValueText(const char* subject, const std::string& text, std::string* digits, std::string* error)
+{
+    const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (text.size() != ValueLength && text.size() != ValueLength + 1)) {
+        *error = std::string(subject) + " takes 12 digits, or 13 whose last is the check digit, not " + Quote(text);
+        return false;
+    }
+    std::array<int, ValueLength> values{};
+    for (std::size_t i = 0; i < ValueLength; ++i)
+        values[i] = text[i] - '0';
+    const char check = static_cast<char>('0' + ComputeEan13CheckDigit(values));
+    if (text.size() == ValueLength + 1 && text[ValueLength] != check) {
+        *error = std::string(subject) + " " + text + " has the wrong check digit " + text[ValueLength] +
+            "; the right one is " + check + " (" + text.substr(0, ValueLength) + check + ")";
+        return false;
+    }
+    *digits = text.substr(0, ValueLength);
+    return true;
+}
+
 bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error)
 {
     settings->ScreenDpi = StartScreenDpi;
     settings->RecordResolution = options.RecordResolution;
-    if (!ValidateValue(options.ValueText, &settings->ValueText, error) ||
+    if (!ValidateValueText("--value", options.ValueText, &settings->ValueText, error) ||
         !ConvertNumber("--width", options.WidthText, MaxSizeMm, &settings->WidthMm, error) ||
         !ConvertNumber("--height", options.HeightText, MaxSizeMm, &settings->HeightMm, error) ||
         !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, &settings->ZoomPercent, error) ||
         !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error) ||
         !ConvertReduction(options.BarWidthReductionText, *settings, &settings->BarWidthReductionMm, error))
+        return false;
+    if (!ValidateBatchOptions(options, error))
         return false;
     if (options.OutputPath.empty() && options.BatchPath.empty() && !options.ShowInfo) {
         *error = "--output FILE is required";

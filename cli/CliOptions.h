@@ -45,5 +45,10 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
 // reduction may be at most half a module of the zoomed width.
 bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, std::string* error);
 
+// Checks a value as --value takes it: 12 digits, or 13 whose last is the
+// check digit, which a refusal names. subject begins the message ("--value",
+// or "value" for a line of a batch list); *digits gets the 12 data digits.
+bool ValidateValueText(const char* subject, const std::string& text, std::string* digits, std::string* error);
+
 // The text of --help, with the defaults and ranges the settings give.
 const std::string& CliUsageText();

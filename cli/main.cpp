@@ -1,3 +1,4 @@
+#include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
 #include "cli/OutputJob.h"
 #include "generated/ProductIdentity.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
         return ExitUsage;
     }
+    if (!options.BatchPath.empty())
+        return RunBatch(options, settings);
     const OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify};
     BarcodeImage image{};
     std::string message;

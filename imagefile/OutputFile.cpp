@@ -2,6 +2,7 @@
 
 #include "imagefile/SaveInterruption.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -387,4 +388,97 @@ void AbandonOutputFile(OutputFile* file)
     file->TargetDescriptor = -1;
     DiscardTemporary(file);
     errno = error;
+}
+
+namespace {
+
+thread_local OutputFileGroup* deferredCommits = nullptr;
+
+// Names a synced unnamed file: straight under the target's name when that is
+// free, else beside it and then renamed over the old file, as a single
+// commit does.
+bool NameSyncedFile(OutputFile* file)
+{
+    const std::string source = DescriptorPath(fileno(file->Stream));
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, file->TargetPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST || !NameUnnamed(file))
+        return false;
+    if (std::rename(file->TemporaryPath.c_str(), file->TargetPath.c_str()) != 0) {
+        const int error = errno;
+        DiscardTemporary(file);
+        errno = error;
+        return false;
+    }
+    ForgetPartialFile(file->PartialFileTicket);
+    file->PartialFileTicket = -1;
+    file->TemporaryPath.clear();
+    return true;
+}
+
+int SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
+} // namespace
+
+void DeferOutputFileCommits(OutputFileGroup* group)
+{
+    deferredCommits = group;
+}
+
+bool FinishOutputFile(OutputFile* file)
+{
+    if (!deferredCommits || file->Mode != OutputMode::Unnamed || !file->Stream)
+        return CommitOutputFile(file);
+    if (std::fflush(file->Stream) != 0 || std::ferror(file->Stream)) {
+        const int error = errno != 0 ? errno : EIO;
+        AbandonOutputFile(file);
+        errno = error;
+        return false;
+    }
+    deferredCommits->Files.push_back(*file);
+    *file = OutputFile{};
+    return true;
+}
+
+void CommitOutputFileGroup(OutputFileGroup* group, std::vector<int>* errors)
+{
+    auto& files = group->Files;
+    errors->assign(files.size(), 0);
+    // Writeback of all of them starts before the first wait, so that the
+    // syncs after the first find their blocks already on the way, and the
+    // file system can put them into one journal commit.
+    for (const OutputFile& file : files)
+        sync_file_range(fileno(file.Stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (fdatasync(fileno(files[i].Stream)) != 0)
+            (*errors)[i] = errno;
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if ((*errors)[i] == 0 && !NameSyncedFile(&files[i]))
+            (*errors)[i] = errno != 0 ? errno : EIO;
+        // Once named, the content is on disk: closing cannot lose it.
+        std::fclose(files[i].Stream);
+        files[i].Stream = nullptr;
+        const std::string folder = DirectoryOf(files[i].TargetPath);
+        if ((*errors)[i] == 0 && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    // The names themselves last until the folder is synced.
+    for (const std::string& folder : folders) {
+        const int error = SyncFolder(folder);
+        if (error == 0)
+            continue;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if ((*errors)[i] == 0 && DirectoryOf(files[i].TargetPath) == folder)
+                (*errors)[i] = error;
+    }
+    files.clear();
 }

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A file being written so that neither a failure nor an interruption costs
 // the user an existing file or leaves a partial one behind, and so that the
@@ -45,6 +46,31 @@ bool CommitOutputFile(OutputFile* file);
 // errno is preserved, so a caller can still report the original failure.
 void AbandonOutputFile(OutputFile* file);
 
+// Finished files whose commit waits for others, so that one round of syncs
+// covers them all: a sync per file makes threads queue for the file system's
+// journal one after another. Until the group is committed its files are
+// unnamed, so an interruption of any kind leaves nothing of them.
+struct OutputFileGroup {
+    std::vector<OutputFile> Files;
+};
+
+// While a group is set (not null) for the calling thread, a file that
+// WriteOutputFile writes as an unnamed file is added to it, complete but
+// neither synced nor named, instead of being committed; a file of any other
+// mode is committed at once as before. Each thread sets its own.
+void DeferOutputFileCommits(OutputFileGroup* group);
+
+// Puts the file in place now, or adds it to the calling thread's group (see
+// above). What WriteOutputFile ends with.
+bool FinishOutputFile(OutputFile* file);
+
+// Syncs the content of every file of the group, then gives each its name,
+// then syncs the folders that got names, so that no name ever shows a file
+// that is not on disk. (*errors)[i] is 0 when Files[i] is in place, else
+// the errno of its failure (it is then removed, its target left as it was).
+// Empties the group.
+void CommitOutputFileGroup(OutputFileGroup* group, std::vector<int>* errors);
+
 // Opens the file, hands its stream to write(FILE*) and puts the file in place
 // when that returns true; otherwise removes what was written. errno is
 // cleared first, so that a failure of a library's own (which leaves errno
@@ -60,5 +86,5 @@ bool WriteOutputFile(const char* name, Write&& write)
         AbandonOutputFile(&file);
         return false;
     }
-    return CommitOutputFile(&file);
+    return FinishOutputFile(&file);
 }

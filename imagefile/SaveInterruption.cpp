@@ -8,9 +8,7 @@
 
 namespace {
 
-// More than one save at a time is rare (the desktop app saves on its one
-// thread); a few slots leave room without any allocation in the handler.
-constexpr int PartialFileSlots = 8;
+constexpr int PartialFileSlots = PartialFileSlotCount;
 constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 enum SlotState : int { SlotFree, SlotFilling, SlotActive };

@@ -12,6 +12,12 @@
 // rather than the silent end of the process. Call once at start.
 void InstallSaveInterruptHandlers();
 
+// How many partial files can be known at once. The desktop app saves on its
+// one thread, but a batch has a temporary file on every worker where the file
+// system has no unnamed files; the slots are fixed so that the handler needs
+// no allocation, and cost only address space until used.
+inline constexpr int PartialFileSlotCount = 264;
+
 // Names a partial file to remove if the process is interrupted. Returns a
 // ticket for ForgetPartialFile, or -1 when the path is too long or every slot
 // is taken (the file is then simply not removed on interruption).

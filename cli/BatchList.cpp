@@ -1,0 +1,209 @@
+#include "cli/BatchList.h"
+
+#include "barcode/Ean13.h"
+#include "cli/CliOptions.h"
+#include "cli/EscapeControlBytes.h"
+#include "imagefile/SaveImageFile.h"
+#include "imagefile/VectorWriter.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view FieldSpace = " \t";
+constexpr char CommentMark = '#';
+constexpr std::size_t MaxFileNameBytes = 255;   // NAME_MAX of the file systems we write to
+
+constexpr std::size_t NameBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t LineNumberBytes = sizeof(std::uint64_t);
+constexpr std::size_t EntryHeaderBytes = LineNumberBytes + 1;   // the line, then the name's length
+constexpr std::size_t InitialSlots = 1024;
+
+std::string_view Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(FieldSpace);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(FieldSpace);
+    return text.substr(first, last - first + 1);
+}
+
+std::string Quote(std::string_view text)
+{
+    std::string quoted = "\"";
+    quoted += EscapeControlBytes(std::string(text));
+    quoted += '"';
+    return quoted;
+}
+
+bool HasControlByte(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+bool IsWrittenFormat(const std::string& name)
+{
+    return FindImageWriter(name.c_str()) != nullptr || IsVectorFileName(name.c_str());
+}
+
+// Why a name may not be written into the output folder, or empty.
+std::string RefuseFileName(std::string_view name)
+{
+    if (name.empty())
+        return "the file name after the comma is empty";
+    if (name.find('/') != std::string_view::npos)
+        return "the file name " + Quote(name) + " has a '/': a name is written within the output folder only";
+    if (name == "." || name == "..")
+        return "the file name " + Quote(name) + " names a folder, not a file";
+    if (HasControlByte(name))
+        return "the file name " + Quote(name) + " holds control characters";
+    if (name.size() > MaxFileNameBytes)
+        return "the file name is longer than " + std::to_string(MaxFileNameBytes) + " bytes";
+    if (!IsWrittenFormat(std::string(name)))
+        return "cannot tell the format of " + Quote(name) +
+            ": the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps";
+    return {};
+}
+
+std::string ThirteenDigits(const std::string& digits)
+{
+    std::array<int, ValueLength> values{};
+    for (std::size_t i = 0; i < ValueLength; ++i)
+        values[i] = digits[i] - '0';
+    return digits + static_cast<char>('0' + ComputeEan13CheckDigit(values));
+}
+
+char FoldAsciiCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view StoredName(const BatchNameSet& names, std::uint64_t slot, std::uint64_t* line)
+{
+    const std::uint64_t offset = slot - 1;
+    const char* entry = names.Blocks[offset / NameBlockBytes].get() + offset % NameBlockBytes;
+    std::memcpy(line, entry, LineNumberBytes);
+    const auto length = static_cast<unsigned char>(entry[LineNumberBytes]);
+    return {entry + EntryHeaderBytes, length};
+}
+
+std::size_t SlotIndex(std::string_view folded, std::size_t slotCount)
+{
+    return std::hash<std::string_view>{}(folded) & (slotCount - 1);
+}
+
+// Puts a stored entry into the first free slot of its probe sequence.
+void PlaceSlot(std::vector<std::uint64_t>* slots, std::string_view folded, std::uint64_t slot)
+{
+    for (std::size_t i = SlotIndex(folded, slots->size());; i = (i + 1) & (slots->size() - 1)) {
+        if ((*slots)[i] == 0) {
+            (*slots)[i] = slot;
+            return;
+        }
+    }
+}
+
+// Keeps the table at most half full, so that probes stay short.
+void GrowSlots(BatchNameSet* names)
+{
+    if (!names->Slots.empty() && (names->Count + 1) * 2 <= names->Slots.size())
+        return;
+    std::vector<std::uint64_t> grown(names->Slots.empty() ? InitialSlots : names->Slots.size() * 2, 0);
+    for (const std::uint64_t slot : names->Slots) {
+        if (slot == 0)
+            continue;
+        std::uint64_t line = 0;
+        PlaceSlot(&grown, StoredName(*names, slot, &line), slot);
+    }
+    names->Slots.swap(grown);
+}
+
+std::uint64_t StoreName(BatchNameSet* names, std::string_view folded, std::uint64_t line)
+{
+    const std::size_t size = EntryHeaderBytes + folded.size();
+    if (names->Blocks.empty() || names->BlockUsed + size > NameBlockBytes) {
+        names->Blocks.push_back(std::make_unique<char[]>(NameBlockBytes));
+        names->BlockUsed = 0;
+    }
+    char* entry = names->Blocks.back().get() + names->BlockUsed;
+    std::memcpy(entry, &line, LineNumberBytes);
+    entry[LineNumberBytes] = static_cast<char>(static_cast<unsigned char>(folded.size()));
+    std::memcpy(entry + EntryHeaderBytes, folded.data(), folded.size());
+    const std::uint64_t slot = (names->Blocks.size() - 1) * NameBlockBytes + names->BlockUsed + 1;
+    names->BlockUsed += size;
+    return slot;
+}
+
+} // namespace
+
+bool ReadBatchListLine(std::FILE* stream, std::string* line, bool* tooLong)
+{
+    line->clear();
+    *tooLong = false;
+    bool any = false;
+    int c = 0;
+    while ((c = getc_unlocked(stream)) != EOF) {
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line->size() < MaxBatchLineBytes)
+            line->push_back(static_cast<char>(c));
+        else
+            *tooLong = true;
+    }
+    return any;
+}
+
+BatchEntry ParseBatchLine(std::string_view line, bool firstLine, const std::string& defaultExtension)
+{
+    if (firstLine && line.starts_with(ByteOrderMark))
+        line.remove_prefix(ByteOrderMark.size());
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    line = Trim(line);
+    BatchEntry entry;
+    if (line.empty() || line.front() == CommentMark)
+        return entry;
+    entry.Kind = BatchLineKind::Refused;
+    const auto comma = line.find(',');
+    const std::string value(Trim(line.substr(0, comma)));
+    if (!ValidateValueText("value", value, &entry.Digits, &entry.Message))
+        return entry;
+    if (comma == std::string_view::npos) {
+        entry.FileName = ThirteenDigits(entry.Digits) + defaultExtension;
+    } else {
+        const std::string_view name = Trim(line.substr(comma + 1));
+        entry.Message = RefuseFileName(name);
+        if (!entry.Message.empty())
+            return entry;
+        entry.FileName = name;
+    }
+    entry.Kind = BatchLineKind::Job;
+    return entry;
+}
+
+std::uint64_t ClaimBatchName(BatchNameSet* names, std::string_view name, std::uint64_t line)
+{
+    std::string folded(name.substr(0, MaxFileNameBytes));
+    for (char& c : folded)
+        c = FoldAsciiCase(c);
+    GrowSlots(names);
+    const std::size_t mask = names->Slots.size() - 1;
+    for (std::size_t i = SlotIndex(folded, names->Slots.size());; i = (i + 1) & mask) {
+        const std::uint64_t slot = names->Slots[i];
+        if (slot == 0) {
+            names->Slots[i] = StoreName(names, folded, line);
+            ++names->Count;
+            return 0;
+        }
+        std::uint64_t firstLine = 0;
+        if (StoredName(*names, slot, &firstLine) == folded)
+            return firstLine;
+    }
+}

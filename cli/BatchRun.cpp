@@ -1,0 +1,353 @@
+#include "cli/BatchRun.h"
+
+#include "cli/BatchList.h"
+#include "cli/BatchOptions.h"
+#include "cli/EscapeControlBytes.h"
+#include "cli/OutputJob.h"
+#include "cli/ProgressLine.h"
+#include "imagefile/OutputFile.h"
+#include "imagefile/SaveInterruption.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <malloc.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+constexpr const char* StandardInputName = "-";
+constexpr const char* StandardInputShown = "<stdin>";
+
+// Lines read ahead of the workers: enough that none waits for the reader,
+// few enough that a list of any length costs no more memory.
+constexpr std::size_t QueuedJobsPerWorker = 16;
+// Files a worker finishes before it syncs and names them together; a larger
+// group saves few syncs more and keeps files unnamed longer.
+constexpr std::size_t GroupFiles = 32;
+// Descriptors left for everything but the workers' held files.
+constexpr rlim_t SpareDescriptors = 64;
+constexpr auto ProgressPeriod = std::chrono::milliseconds(200);
+// Each image asks for the compressor's tables and buffers afresh (a few
+// hundred KiB). Left to malloc's defaults they are mapped and unmapped every
+// time, and touching fresh pages cost a fifth of the CPU time of a default
+// batch; kept in the heap they are reused from line to line. Rasters up to
+// this size are kept as well: a batch makes the same size over and over.
+constexpr int KeptAllocationBytes = 32 << 20;
+constexpr int KeptFreeBytes = 128 << 20;
+
+static_assert(MaxBatchJobs <= PartialFileSlotCount,
+              "every worker's temporary file must be known to the interrupt handlers");
+
+struct BatchJob {
+    std::uint64_t Line = 0;
+    std::string Digits;
+    std::string Path;
+};
+
+// Lines from the reader to the workers; bounded, so that the reader waits
+// when the workers are behind instead of holding the list.
+struct JobQueue {
+    std::mutex Lock;
+    std::condition_variable Filled;
+    std::condition_variable Drained;
+    std::deque<BatchJob> Jobs;
+    std::size_t Capacity = 0;
+    bool Closed = false;
+};
+
+void PushJob(JobQueue* queue, BatchJob job)
+{
+    std::unique_lock<std::mutex> lock(queue->Lock);
+    queue->Drained.wait(lock, [&] { return queue->Jobs.size() < queue->Capacity; });
+    queue->Jobs.push_back(std::move(job));
+    lock.unlock();
+    queue->Filled.notify_one();
+}
+
+void CloseQueue(JobQueue* queue)
+{
+    {
+        const std::lock_guard<std::mutex> lock(queue->Lock);
+        queue->Closed = true;
+    }
+    queue->Filled.notify_all();
+}
+
+// The next job; when wait is false, false at once when none is ready. False
+// also when the queue is closed and empty.
+bool PopJob(JobQueue* queue, bool wait, BatchJob* job)
+{
+    std::unique_lock<std::mutex> lock(queue->Lock);
+    if (wait)
+        queue->Filled.wait(lock, [&] { return !queue->Jobs.empty() || queue->Closed; });
+    if (queue->Jobs.empty())
+        return false;
+    *job = std::move(queue->Jobs.front());
+    queue->Jobs.pop_front();
+    lock.unlock();
+    queue->Drained.notify_one();
+    return true;
+}
+
+// Standard error, shared by the reader, the workers and the progress line:
+// each message is written whole under the lock, so lines never mix.
+struct BatchReport {
+    std::mutex Lock;
+    std::string ListShown;
+    ProgressLine Progress;
+    std::atomic<std::int64_t> Written{0};
+    std::atomic<std::int64_t> Failed{0};
+};
+
+void WriteMessage(BatchReport* report, const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(report->Lock);
+    ClearProgressLine(&report->Progress);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+void ReportLine(BatchReport* report, std::uint64_t line, const std::string& message)
+{
+    report->Failed.fetch_add(1, std::memory_order_relaxed);
+    WriteMessage(report, report->ListShown + ":" + std::to_string(line) + ": " + message + "\n");
+}
+
+struct PendingFile {
+    std::uint64_t Line;
+    std::string Path;
+};
+
+struct Worker {
+    OutputFileGroup Group;
+    std::vector<PendingFile> Pending;   // the lines of Group.Files, in order
+    std::vector<int> Errors;
+};
+
+void CommitWorkerGroup(Worker* worker, BatchReport* report)
+{
+    if (worker->Group.Files.empty())
+        return;
+    CommitOutputFileGroup(&worker->Group, &worker->Errors);
+    for (std::size_t i = 0; i < worker->Pending.size(); ++i) {
+        if (worker->Errors[i] == 0) {
+            report->Written.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        ReportLine(report, worker->Pending[i].Line,
+                   "Cannot write image file " + EscapeControlBytes(worker->Pending[i].Path) + ": " +
+                       std::strerror(worker->Errors[i]));
+    }
+    worker->Pending.clear();
+}
+
+// One worker: its own raster, reused from line to line, and its own group of
+// files waiting to be synced, committed whenever it is full or the queue has
+// nothing ready, so that no file waits unnamed for lines not yet read.
+void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, BatchReport* report)
+{
+    Worker worker;
+    DeferOutputFileCommits(&worker.Group);
+    BarcodeImage image{};
+    OutputJob job = model;
+    BatchJob next;
+    std::string message;
+    for (;;) {
+        if (!PopJob(queue, false, &next)) {
+            CommitWorkerGroup(&worker, report);
+            if (!PopJob(queue, true, &next))
+                break;
+        }
+        job.Settings.ValueText = next.Digits;
+        job.Path = next.Path;
+        const std::size_t held = worker.Group.Files.size();
+        if (!WriteOutputJob(job, &image, &message))
+            ReportLine(report, next.Line, message);
+        else if (worker.Group.Files.size() > held)
+            worker.Pending.push_back({next.Line, next.Path});
+        else
+            report->Written.fetch_add(1, std::memory_order_relaxed);
+        if (worker.Group.Files.size() >= groupFiles)
+            CommitWorkerGroup(&worker, report);
+    }
+    CommitWorkerGroup(&worker, report);
+    DeferOutputFileCommits(nullptr);
+    ReleaseBarcodeImage(&image);
+}
+
+// Every worker holds up to a group of open files; the group shrinks where the
+// descriptor limit is low rather than running into it.
+std::size_t GroupFilesFor(int jobs)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return GroupFiles;
+    const rlim_t available = limit.rlim_cur > SpareDescriptors ? limit.rlim_cur - SpareDescriptors : 0;
+    const auto share = static_cast<std::size_t>(available / static_cast<rlim_t>(jobs));
+    return std::clamp<std::size_t>(share, 1, GroupFiles);
+}
+
+// The lines to be written in a list that can be read twice, for the
+// progress line's total; -1 for a pipe.
+std::int64_t CountListEntries(std::FILE* list)
+{
+    struct stat info {};
+    if (fstat(fileno(list), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    const long start = std::ftell(list);
+    std::int64_t count = 0;
+    std::string line;
+    bool tooLong = false;
+    for (bool first = true; ReadBatchListLine(list, &line, &tooLong); first = false)
+        if (tooLong || ParseBatchLine(line, first, ".png").Kind != BatchLineKind::Skipped)
+            ++count;
+    std::clearerr(list);
+    if (start < 0 || std::fseek(list, start, SEEK_SET) != 0)
+        return -1;
+    return count;
+}
+
+void RunProgress(BatchReport* report, std::mutex* stopLock, std::condition_variable* stopped, const bool* stop)
+{
+    std::unique_lock<std::mutex> lock(*stopLock);
+    while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; })) {
+        const std::lock_guard<std::mutex> reportLock(report->Lock);
+        DrawProgressLine(&report->Progress, report->Written.load() + report->Failed.load());
+    }
+}
+
+int RefuseBatch(const std::string& message)
+{
+    std::fprintf(stderr, "lumistrand-cli: %s\n", message.c_str());
+    return ExitUsage;
+}
+
+// The folder must be there and writable before the first line: a typing
+// mistake in its name should not scatter images elsewhere, nor report every
+// line of a long list as failed for one cause.
+bool CheckOutputFolder(const std::string& folder, std::string* message)
+{
+    const std::string shown = "output folder \"" + EscapeControlBytes(folder) + "\"";
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        *message = errno == ENOENT ? shown + " does not exist; make it first"
+                                   : "cannot use " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *message = shown + " is not a folder";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *message = "cannot write into " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+// Reads the list and hands its good lines to the workers; bad lines and
+// second uses of a name are reported here. False on a read error.
+bool ReadList(std::FILE* list, const CliOptions& options, JobQueue* queue, BatchReport* report)
+{
+    const std::string extension = BatchDefaultExtension(options);
+    BatchNameSet names;
+    std::string line;
+    bool tooLong = false;
+    std::uint64_t number = 0;
+    while (ReadBatchListLine(list, &line, &tooLong)) {
+        ++number;
+        if (tooLong) {
+            ReportLine(report, number, "the line is longer than " + std::to_string(MaxBatchLineBytes) + " bytes");
+            continue;
+        }
+        BatchEntry entry = ParseBatchLine(line, number == 1, extension);
+        if (entry.Kind == BatchLineKind::Skipped)
+            continue;
+        if (entry.Kind == BatchLineKind::Refused) {
+            ReportLine(report, number, entry.Message);
+            continue;
+        }
+        if (const std::uint64_t first = ClaimBatchName(&names, entry.FileName, number); first != 0) {
+            ReportLine(report, number, "the file name \"" + EscapeControlBytes(entry.FileName) +
+                                           "\" is already written by line " + std::to_string(first));
+            continue;
+        }
+        PushJob(queue, BatchJob{number, std::move(entry.Digits), JoinPath(options.OutputDir, entry.FileName)});
+    }
+    return !std::ferror(list);
+}
+
+} // namespace
+
+int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
+{
+    std::string message;
+    if (!CheckOutputFolder(options.OutputDir, &message))
+        return RefuseBatch(message);
+    const bool standardInput = options.BatchPath == StandardInputName;
+    std::FILE* list = standardInput ? stdin : std::fopen(options.BatchPath.c_str(), "rb");
+    if (!list)
+        return RefuseBatch("cannot read the list \"" + EscapeControlBytes(options.BatchPath) +
+                           "\": " + std::strerror(errno));
+    BatchReport report;
+    report.ListShown = standardInput ? StandardInputShown : EscapeControlBytes(options.BatchPath);
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    report.Progress = StartProgressLine(STDERR_FILENO, terminal ? CountListEntries(list) : -1);
+
+    mallopt(M_MMAP_THRESHOLD, KeptAllocationBytes);
+    mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
+    const int jobs = BatchJobCount(options);
+    JobQueue queue;
+    queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
+    const OutputJob model{settings, {}, options.NoBackground, options.Verify};
+    const std::size_t groupFiles = GroupFilesFor(jobs);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < jobs; ++i)
+        workers.emplace_back(RunWorker, &queue, std::cref(model), groupFiles, &report);
+    std::mutex stopLock;
+    std::condition_variable stopped;
+    bool stop = false;
+    std::thread progress;
+    if (terminal)
+        progress = std::thread(RunProgress, &report, &stopLock, &stopped, &stop);
+
+    const bool readWhole = ReadList(list, options, &queue, &report);
+    const int readError = errno;
+    CloseQueue(&queue);
+    for (auto& worker : workers)
+        worker.join();
+    if (progress.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(stopLock);
+            stop = true;
+        }
+        stopped.notify_all();
+        progress.join();
+    }
+    if (!standardInput)
+        std::fclose(list);
+    if (!readWhole)
+        WriteMessage(&report, report.ListShown + ": cannot read the rest of the list: " +
+                                  std::strerror(readError != 0 ? readError : EIO) + "\n");
+    const std::int64_t written = report.Written.load();
+    const std::int64_t failed = report.Failed.load();
+    WriteMessage(&report, std::to_string(written) + " written, " + std::to_string(failed) + " failed\n");
+    return failed == 0 && readWhole ? 0 : ExitFailure;
+}

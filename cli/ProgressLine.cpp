@@ -1,0 +1,81 @@
+#include "cli/ProgressLine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A rate measured over less time says little and jumps about.
+constexpr double MinRateSeconds = 1.0;
+constexpr const char* EraseToLineEnd = "\033[K";
+constexpr int SecondsPerMinute = 60;
+constexpr int SecondsPerHour = 3600;
+
+std::string FormatDuration(double seconds)
+{
+    const auto whole = static_cast<long long>(std::ceil(seconds));
+    const long long hours = whole / SecondsPerHour;
+    const long long minutes = whole % SecondsPerHour / SecondsPerMinute;
+    const long long rest = whole % SecondsPerMinute;
+    char text[48] = {};
+    if (hours > 0)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", hours, minutes, rest);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", minutes, rest);
+    return text;
+}
+
+void WriteText(int descriptor, const std::string& text)
+{
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const ssize_t written = write(descriptor, text.data() + offset, text.size() - offset);
+        if (written <= 0)
+            return;   // a terminal that went away does not stop the batch
+        offset += static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace
+
+ProgressLine StartProgressLine(int descriptor, std::int64_t total)
+{
+    ProgressLine progress;
+    progress.Descriptor = isatty(descriptor) ? descriptor : -1;
+    progress.Total = total;
+    progress.Start = std::chrono::steady_clock::now();
+    return progress;
+}
+
+std::string FormatProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds)
+{
+    std::string text = std::to_string(done);
+    if (total >= 0)
+        text += "/" + std::to_string(total);
+    text += " files";
+    if (elapsedSeconds < MinRateSeconds || done <= 0)
+        return text;
+    const double rate = static_cast<double>(done) / elapsedSeconds;
+    text += ", " + std::to_string(std::llround(rate)) + " files/s";
+    if (total >= done)
+        text += ", " + FormatDuration(static_cast<double>(total - done) / rate) + " left";
+    return text;
+}
+
+void DrawProgressLine(ProgressLine* progress, std::int64_t done)
+{
+    if (progress->Descriptor < 0)
+        return;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - progress->Start;
+    WriteText(progress->Descriptor, "\r" + FormatProgressText(done, progress->Total, elapsed.count()) + EraseToLineEnd);
+    progress->Shown = true;
+}
+
+void ClearProgressLine(ProgressLine* progress)
+{
+    if (progress->Descriptor < 0 || !progress->Shown)
+        return;
+    WriteText(progress->Descriptor, std::string("\r") + EraseToLineEnd);
+    progress->Shown = false;
+}

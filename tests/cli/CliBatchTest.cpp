@@ -1,0 +1,486 @@
+#include "cli/BatchList.h"
+#include "cli/ProgressLine.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t PngSignatureBytes = 8;
+constexpr std::size_t TgaFooterBytes = 26;
+constexpr std::size_t TgaExtensionBytes = 495;
+constexpr std::size_t TgaStampOffset = 367;   // month, day, year, hour, minute, second
+constexpr std::size_t TgaStampBytes = 12;
+
+std::string ReadText(const std::string& path)
+{
+    const auto bytes = ReadFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> SortedNames(const TemporaryFolder& folder)
+{
+    auto names = folder.Names();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Twelve data digits for line i, spread over the number space.
+std::string ValueFor(std::uint64_t i)
+{
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%012llu", static_cast<unsigned long long>((i * 7919u + 12345u) % 1000000000000u));
+    return text;
+}
+
+struct BatchResult {
+    int Status;             // the exit status, or 128 + the signal that ended it
+    std::string Messages;   // standard error (standard output must stay empty)
+};
+
+BatchResult RunBatchCli(const std::string& arguments, const std::string& input = "")
+{
+    BatchResult result{};
+    std::string output;
+    const std::string feed = input.empty() ? "" : "printf '%s' " + ShellQuote(input) + " | ";
+    result.Status = RunCommand(feed + LUMISTRAND_CLI_PATH + " " + arguments + " 2>&1 >/dev/null", &result.Messages);
+    return result;
+}
+
+// The program started with standard input and standard error where the test
+// says, standard output discarded.
+pid_t StartCli(const std::vector<std::string>& arguments, int input, int errors)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> all{LUMISTRAND_CLI_PATH};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string ReadAll(int descriptor)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; (count = read(descriptor, buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            break;   // a terminal's master reads EIO once the child is gone
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// A list with every oddity a list may hold and every kind of bad line.
+const std::string OddList = std::string("\xEF\xBB\xBF") +
+    "4006381333931\r\n"                     // 1 byte-order mark, CRLF
+    "\r\n"                                  // 2 blank
+    "# exported 2024-05-01, 12 items\n"     // 3 comment
+    "   \t\n"                               // 4 spaces only
+    "  590123412345 , label one.jpg  \n"    // 5 spaces around the fields, a space in the name
+    "40063813339A\n"                        // 6 a letter
+    "4006381333932\n"                       // 7 the wrong check digit
+    "501234567890,../up.png\n"              // 8 a name leaving the folder
+    "501234567890,..\n"                     // 9 the folder above itself
+    "501234567890,sub/x.png\n"              // 10 a name in a folder
+    ",empty-value.png\n"                    // 11 no value
+    "4006381333931,4006381333931.PNG\n"     // 12 line 1's file again, named and in capitals
+    "501234567890,notes.txt\n"              // 13 a format we do not write
+    "501234567890\n"                        // 14
+    "501234567890 , vector.svg\n"           // 15
+    "501234567890, \n"                      // 16 an empty name
+    "978020137962,last.tga";                // 17 no final newline
+
+std::vector<std::string> OddListMessages(const std::string& list)
+{
+    return {
+        list + ":6: value takes 12 digits, or 13 whose last is the check digit, not \"40063813339A\"",
+        list + ":7: value 4006381333932 has the wrong check digit 2; the right one is 1 (4006381333931)",
+        list + ":8: the file name \"../up.png\" has a '/': a name is written within the output folder only",
+        list + ":9: the file name \"..\" names a folder, not a file",
+        list + ":10: the file name \"sub/x.png\" has a '/': a name is written within the output folder only",
+        list + ":11: value takes 12 digits, or 13 whose last is the check digit, not \"\"",
+        list + ":12: the file name \"4006381333931.PNG\" is already written by line 1",
+        list + ":13: cannot tell the format of \"notes.txt\": the file name must end in .png, .jpg, .jpeg, .tga, "
+               ".pdf, .svg or .eps",
+        list + ":16: the file name after the comma is empty",
+    };
+}
+
+// The messages may come from several workers in any order; each is one whole
+// line, and the summary comes last.
+void ExpectMessages(const std::string& messages, std::vector<std::string> expected, const std::string& summary)
+{
+    auto lines = Lines(messages);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), summary);
+    lines.pop_back();
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(CliBatch, WritesTheGoodLinesAndReportsEachBadOne)
+{
+    TemporaryFolder folder;
+    const std::string list = folder.File("list.csv");
+    WriteFileBytes(list, {OddList.begin(), OddList.end()});
+    const std::string out = folder.File("out");
+    std::filesystem::create_directory(out);
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directory(out);
+        const BatchResult result = RunBatchCli("--batch " + ShellQuote(list) + " --output-dir " + ShellQuote(out) +
+                                               " --jobs " + jobs);
+        EXPECT_EQ(result.Status, 1);
+        ExpectMessages(result.Messages, OddListMessages(list), "5 written, 9 failed");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        // Lines without a name give the 13 digits and the default format.
+        EXPECT_EQ(names, (std::vector<std::string>{"4006381333931.png", "5012345678900.png", "label one.jpg",
+                                                   "last.tga", "vector.svg"}));
+    }
+    EXPECT_EQ(ReadEan13WithZbar(out + "/4006381333931.png"), "4006381333931");
+    EXPECT_EQ(ReadEan13WithZbar(out + "/label one.jpg"), "5901234123457");
+    std::string checked;
+    EXPECT_EQ(RunCommand("pngcheck -q " + ShellQuote(out + "/4006381333931.png") + " " +
+                             ShellQuote(out + "/5012345678900.png") + " 2>&1", &checked), 0) << checked;
+    EXPECT_NE(ReadText(out + "/vector.svg").find("<svg"), std::string::npos);
+}
+
+TEST(CliBatch, ReadsStandardInput)
+{
+    TemporaryFolder folder;
+    const BatchResult result =
+        RunBatchCli("--batch - --output-dir " + ShellQuote(folder.Path().string()) + " --format tga",
+                    "400638133393\nnot a value\n590123412345,b.png\n");
+    EXPECT_EQ(result.Status, 1);
+    ExpectMessages(result.Messages,
+                   {"<stdin>:2: value takes 12 digits, or 13 whose last is the check digit, not \"not a value\""},
+                   "2 written, 1 failed");
+    EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"4006381333931.tga", "b.png"}));
+
+    const BatchResult clean = RunBatchCli("--batch - --output-dir " + ShellQuote(folder.Path().string()),
+                                          "501234567890\n");
+    EXPECT_EQ(clean.Status, 0);
+    EXPECT_EQ(clean.Messages, "1 written, 0 failed\n");
+}
+
+// Nothing is written, and the usage is refused before any work.
+TEST(CliBatch, UsageErrorsEndWithStatusTwoAndWriteNothing)
+{
+    TemporaryFolder folder;
+    const std::string list = folder.File("list.txt");
+    WriteFileBytes(list, {'4', '0', '0', '6', '3', '8', '1', '3', '3', '3', '9', '3', '\n'});
+    const std::string out = folder.File("out");
+    std::filesystem::create_directory(out);
+    const std::string batch = "--batch " + ShellQuote(list) + " ";
+    const std::string dir = "--output-dir " + ShellQuote(out) + " ";
+    struct Case {
+        std::string Arguments;
+        std::string Says;
+    };
+    const std::vector<Case> cases = {
+        {batch + dir + "--output " + ShellQuote(out + "/a.png"), "--batch writes into --output-dir, not to --output"},
+        {batch + dir + "--info", "--batch and --info cannot be used together"},
+        {batch, "--batch needs --output-dir DIR"},
+        {dir + "--output " + ShellQuote(out + "/a.png"), "--output-dir is used only with --batch"},
+        {"--jobs 2 --output " + ShellQuote(out + "/a.png"), "--jobs is used only with --batch"},
+        {"--format png --output " + ShellQuote(out + "/a.png"), "--format is used only with --batch"},
+        {batch + dir + "--format bmp", "--format takes png, jpg, tga, pdf, svg or eps, not \"bmp\""},
+        {batch + dir + "--format PNG", "--format takes png, jpg, tga, pdf, svg or eps, not \"PNG\""},
+        {batch + dir + "--jobs 0", "--jobs takes a whole number from 1 to 256, not \"0\""},
+        {batch + dir + "--jobs 257", "--jobs takes a whole number from 1 to 256, not \"257\""},
+        {batch + dir + "--jobs -1", "--jobs takes a whole number from 1 to 256, not \"-1\""},
+        {batch + dir + "--jobs=two", "--jobs takes a whole number from 1 to 256, not \"two\""},
+        {batch + dir + "--width 2000", "--width must lie between 0 and 1000"},
+        {batch + "--output-dir " + ShellQuote(out + "/missing"), "output folder \"" + out + "/missing\" does not exist"},
+        {batch + "--output-dir " + ShellQuote(list), "output folder \"" + list + "\" is not a folder"},
+        {"--batch " + ShellQuote(folder.File("none.txt")) + " " + dir,
+         "cannot read the list \"" + folder.File("none.txt") + "\": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const BatchResult result = RunBatchCli(c.Arguments);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_NE(result.Messages.find(c.Says), std::string::npos) << result.Messages;
+        EXPECT_EQ(result.Messages.find("written"), std::string::npos) << result.Messages;
+        EXPECT_TRUE(std::filesystem::is_empty(out));
+    }
+}
+
+// A PNG file's chunks, but the one that holds the creation time.
+std::vector<std::string> ChunksButTheTime(const std::string& png)
+{
+    std::vector<std::string> chunks;
+    for (std::size_t at = PngSignatureBytes; at + 8 <= png.size();) {
+        const auto length = static_cast<std::size_t>(static_cast<unsigned char>(png[at]) << 24 |
+                                                     static_cast<unsigned char>(png[at + 1]) << 16 |
+                                                     static_cast<unsigned char>(png[at + 2]) << 8 |
+                                                     static_cast<unsigned char>(png[at + 3]));
+        const std::string chunk = png.substr(at, length + 12);
+        if (chunk.compare(4, 17, "tEXtCreation Time") != 0)
+            chunks.push_back(chunk);
+        at += length + 12;
+    }
+    return chunks;
+}
+
+// A file with its creation time blanked: the PNG chunk left out, Targa's
+// stamp zeroed, the text formats' times (digits in a date) as 0.
+std::string WithoutCreationTime(const std::string& name, std::string bytes)
+{
+    if (name.ends_with(".png")) {
+        std::string joined;
+        for (const auto& chunk : ChunksButTheTime(bytes))
+            joined += chunk;
+        return joined;
+    }
+    if (name.ends_with(".tga")) {
+        const std::size_t stamp = bytes.size() - TgaFooterBytes - TgaExtensionBytes + TgaStampOffset;
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(stamp), TgaStampBytes, '\0');
+        return bytes;
+    }
+    static const std::regex time(R"(\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\dZ?|D:\d{14})");
+    return std::regex_replace(bytes, time, "0");
+}
+
+TEST(CliBatch, OneWorkerAndFourWriteTheSameFiles)
+{
+    TemporaryFolder folder;
+    const char* extensions[] = {"", ".png", ".jpg", ".tga", ".svg", ".pdf", ".eps"};
+    std::string list;
+    for (std::uint64_t i = 0; i < 70; ++i) {
+        const char* extension = extensions[i % std::size(extensions)];
+        list += ValueFor(i) + (*extension ? std::string(",f") + std::to_string(i) + extension : "") + "\n";
+    }
+    WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+    for (const char* jobs : {"1", "4"}) {
+        const std::string out = folder.File(std::string("jobs") + jobs);
+        std::filesystem::create_directory(out);
+        const BatchResult result = RunBatchCli("--batch " + ShellQuote(folder.File("list")) + " --output-dir " +
+                                               ShellQuote(out) + " --jobs " + jobs + " --zoom 80 --dpi 400");
+        ASSERT_EQ(result.Status, 0) << result.Messages;
+        EXPECT_EQ(result.Messages, "70 written, 0 failed\n");
+    }
+    std::size_t compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("jobs1"))) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::string one = ReadText(entry.path().string());
+        const std::string four = ReadText(folder.File("jobs4/" + name));
+        ASSERT_FALSE(one.empty());
+        ASSERT_EQ(one.size(), four.size());
+        EXPECT_TRUE(WithoutCreationTime(name, one) == WithoutCreationTime(name, four));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 70u);
+}
+
+// A long list streams through: the peak memory of the process stays that of
+// a few images and the names, whatever the length of the list.
+TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
+{
+    if (!MemoryFiguresAreMeaningful())
+        GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
+    constexpr std::uint64_t Lines = 20000;
+    constexpr long MaxPeakKiB = 48 * 1024;
+    TemporaryFolder folder;
+    int channel[2];
+    ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+    const pid_t child = StartCli({"--batch", "-", "--output-dir", folder.Path().string(), "--dpi", "60", "--format",
+                                  "tga", "--jobs", "2"},
+                                 channel[0], STDERR_FILENO);
+    close(channel[0]);
+    ASSERT_GT(child, 0);
+    std::string chunk;
+    for (std::uint64_t i = 0; i < Lines; ++i) {
+        chunk += ValueFor(i) + "\n";
+        if (chunk.size() > 60000 || i + 1 == Lines) {
+            ASSERT_EQ(write(channel[1], chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+            chunk.clear();
+        }
+    }
+    close(channel[1]);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(folder.Names().size(), Lines);
+    EXPECT_LT(usage.ru_maxrss, MaxPeakKiB);
+}
+
+// Every file under a final name is a whole PNG file, and no temporary file
+// is left beside them. Returns how many there are.
+std::size_t ExpectOnlyWholeImages(const std::string& folder)
+{
+    static const std::string End("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(name.starts_with(".")) << "a temporary file was left";
+        EXPECT_TRUE(ReadText(entry.path().string()).ends_with(End));
+        ++count;
+    }
+    return count;
+}
+
+// A batch stopped mid-run by a kill or an interrupt leaves whole files only.
+TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
+{
+    for (const int signalNumber : {SIGKILL, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        TemporaryFolder folder;
+        const std::string out = folder.File("out");
+        std::filesystem::create_directory(out);
+        std::string list;
+        for (std::uint64_t i = 0; i < 5000; ++i)
+            list += ValueFor(i) + "\n";
+        WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t child = StartCli({"--batch", folder.File("list"), "--output-dir", out, "--jobs", "2"}, -1, quiet);
+        close(quiet);
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::distance(std::filesystem::directory_iterator(out), {}) < 40 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        kill(child, signalNumber);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+        const std::size_t made = ExpectOnlyWholeImages(out);
+        EXPECT_GE(made, 40u);
+        EXPECT_LT(made, 5000u) << "the batch ended before the signal";
+    }
+}
+
+// On a terminal the progress is drawn in place and cleared before the
+// summary; in a pipe there is none of it.
+TEST(CliBatch, AProgressLineOnlyOnATerminal)
+{
+    TemporaryFolder folder;
+    std::string list;
+    for (std::uint64_t i = 0; i < 600; ++i)
+        list += ValueFor(i) + "\n";
+    list += "# the end\n";
+    WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+    const std::vector<std::string> arguments = {"--batch", folder.File("list"), "--output-dir", folder.Path().string(),
+                                                "--jobs", "1"};
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    const pid_t child = StartCli(arguments, -1, slave);
+    close(slave);
+    ASSERT_GT(child, 0);
+    const std::string shown = ReadAll(master);
+    close(master);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // The terminal turns each "\n" into "\r\n".
+    EXPECT_TRUE(shown.ends_with("\r\033[K600 written, 0 failed\r\n")) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r[0-9]+/600 files\033\\[K"))) << shown;
+    EXPECT_EQ(Lines(shown).size(), 1u) << "the progress must stay on one line";
+
+    const BatchResult piped = RunBatchCli("--batch " + ShellQuote(folder.File("list")) + " --output-dir " +
+                                          ShellQuote(folder.Path().string()) + " --jobs 1");
+    EXPECT_EQ(piped.Status, 0);
+    EXPECT_EQ(piped.Messages, "600 written, 0 failed\n");
+}
+
+TEST(ProgressLine, SaysTheCountTheRateAndTheTimeLeft)
+{
+    struct Case {
+        std::int64_t Done;
+        std::int64_t Total;
+        double Seconds;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {5, 10, 0.5, "5/10 files"},                                 // too early for a rate
+        {50, 100, 2.0, "50/100 files, 25 files/s, 0:02 left"},
+        {100, -1, 4.0, "100 files, 25 files/s"},                    // a pipe: no total
+        {1000, 1000000, 10.0, "1000/1000000 files, 100 files/s, 2:46:30 left"},
+        {0, 10, 5.0, "0/10 files"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatProgressText(c.Done, c.Total, c.Seconds), c.Text);
+}
+
+TEST(BatchList, NamesAreClaimedOnceWhateverTheirCase)
+{
+    BatchNameSet names;
+    constexpr std::uint64_t Count = 5000;   // past several growths of the table
+    for (std::uint64_t line = 1; line <= Count; ++line)
+        ASSERT_EQ(ClaimBatchName(&names, "Label-" + std::to_string(line) + ".png", line), 0u);
+    for (std::uint64_t line = 1; line <= Count; line += 97)
+        EXPECT_EQ(ClaimBatchName(&names, "LABEL-" + std::to_string(line) + ".PNG", Count + line), line);
+    EXPECT_EQ(ClaimBatchName(&names, "label-1.png.png", 1), 0u);
+}
+
+TEST(BatchList, ALineLongerThanTheLimitIsCutAndMarked)
+{
+    const std::string text = std::string(MaxBatchLineBytes + 10, '1') + "\nnext";
+    std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    ASSERT_NE(stream, nullptr);
+    std::string line;
+    bool tooLong = false;
+    ASSERT_TRUE(ReadBatchListLine(stream, &line, &tooLong));
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(line.size(), MaxBatchLineBytes);
+    ASSERT_TRUE(ReadBatchListLine(stream, &line, &tooLong));
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(ReadBatchListLine(stream, &line, &tooLong));
+    std::fclose(stream);
+}
+
+} // namespace
