@@ -6,6 +6,11 @@
 
 // Whether an image reads back, through a reader we did not write, as its own
 // number at its own resolution.
+// The narrowest module that passes unless every module is a whole number of
+// pixels: narrower, the pixel rounding of the edges is too much for some
+// readers even where the one used here copes.
+inline constexpr double MinScanModulePx = 1.5;
+
 struct ScanCheck {
     bool Scans;
     // Empty when it scans; else the likeliest cause the figures show (modules

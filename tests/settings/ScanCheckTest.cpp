@@ -1,0 +1,149 @@
+#include "settings/ScanCheck.h"
+
+#include "imagefile/SaveImageFile.h"
+#include "settings/OutputImage.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* Value = "012345678901";
+constexpr const char* Digits = "0123456789012";
+
+BarcodeSettings MakeSettings(double zoomPercent, double dpi, double reductionMm = 0.0)
+{
+    BarcodeSettings settings{Value, StartWidthMm, StartHeightMm, zoomPercent, dpi, StartScreenDpi};
+    settings.BarWidthReductionMm = reductionMm;
+    return settings;
+}
+
+struct ScanCase {
+    const char* Name;
+    double ZoomPercent;
+    double Dpi;
+    double ReductionMm;
+    bool Scans;
+    bool ZbarAgrees;   // false where zbar reads some values of this module width and not others
+};
+
+// Module widths from under one pixel to many; a whole pixel reads however
+// narrow. Between 1.5 and about 2.2 pixels zbar misses a value here and
+// there that zxing-cpp reads; those settings are left out of the comparison.
+const ScanCase ScanCases[] = {
+    {"defaults, 3.898 pixels", 100, 300, 0.0, true, true},
+    {"150 dpi, 1.949 pixels", 100, 150, 0.0, true, true},
+    {"600 dpi at 50 %, 3.898 pixels", 50, 600, 0.0, true, true},
+    {"1200 dpi at 30 %, 4.677 pixels", 30, 1200, 0.0, true, true},
+    {"72 dpi at 250 %, 2.339 pixels", 250, 72, 0.0, true, true},
+    {"whole 1-pixel modules at 96 dpi", 80, 96, 0.0, true, true},
+    {"defaults, bars 0.1 mm narrower", 100, 300, 0.1, true, true},
+    {"1.364 pixels: read here, refused by the figures", 35, 300, 0.0, false, false},
+    {"72 dpi, 0.935 pixels", 100, 72, 0.0, false, true},
+    {"300 dpi at 25 %, 0.974 pixels", 25, 300, 0.0, false, true},
+};
+
+// Named in the test's name and its failures.
+void PrintTo(const ScanCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class ScanCheckTable : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanCheckTable, ScansWhereTheModulesAllowAndAgreesWithZbar)
+{
+    const ScanCase& c = GetParam();
+    SCOPED_TRACE(c.Name);
+    const BarcodeSettings settings = MakeSettings(c.ZoomPercent, c.Dpi, c.ReductionMm);
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderOutputImage(settings, &image));
+    const ScanCheck check = CheckImageScans(image, settings);
+    EXPECT_EQ(check.Scans, c.Scans) << check.Reason;
+    EXPECT_EQ(check.Reason.empty(), c.Scans) << check.Reason;
+    if (c.ZbarAgrees) {
+        TemporaryFolder folder;
+        const std::string path = folder.File("symbol.png");
+        ASSERT_TRUE(SaveOutputImage(path.c_str(), image, settings));
+        EXPECT_EQ(ReadEan13WithZbar(path) == Digits, c.Scans);
+    }
+    ReleaseBarcodeImage(&image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ScanCheckTable, ::testing::ValuesIn(ScanCases));
+
+TEST(ScanCheck, NamesNarrowModulesAsTheReason)
+{
+    struct ReasonCase {
+        double ZoomPercent;
+        double Dpi;
+        const char* Width;
+    };
+    const ReasonCase cases[] = {{100, 72, "0.935"}, {25, 300, "0.974"}, {35, 300, "1.364"}};
+    for (const ReasonCase& c : cases) {
+        const ScanCheck check = CheckOutputScans(MakeSettings(c.ZoomPercent, c.Dpi));
+        EXPECT_FALSE(check.Scans);
+        EXPECT_EQ(check.Reason, std::string("modules are ") + c.Width +
+                                    " pixels wide; at least 1.5 are needed (or a whole number): raise the width, "
+                                    "zoom or resolution");
+    }
+}
+
+// The reader's text is compared with the settings' digits, not merely
+// found: an image of another number does not pass.
+TEST(ScanCheck, AnotherNumberDoesNotPass)
+{
+    BarcodeSettings other = MakeSettings(100, 300);
+    other.ValueText = "400638133393";
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderOutputImage(other, &image));
+    const ScanCheck check = CheckImageScans(image, MakeSettings(100, 300));
+    EXPECT_FALSE(check.Scans);
+    EXPECT_EQ(check.Reason, "the reader read 4006381333931");
+    ReleaseBarcodeImage(&image);
+}
+
+TEST(ScanCheck, ABlankImageHasNoBarcode)
+{
+    const BarcodeSettings settings = MakeSettings(100, 300);
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderOutputImage(settings, &image));
+    std::memset(image.Pixels, 0xFF, static_cast<std::size_t>(ImageStride(image.Width) * image.Height));
+    const ScanCheck check = CheckImageScans(image, settings);
+    EXPECT_FALSE(check.Scans);
+    EXPECT_EQ(check.Reason, "the reader found no barcode");
+    ReleaseBarcodeImage(&image);
+}
+
+TEST(ScanCheck, SettingsWithoutAnImageDoNotScan)
+{
+    const ScanCheck check = CheckOutputScans(MakeSettings(100, 0));
+    EXPECT_FALSE(check.Scans);
+    EXPECT_FALSE(check.Reason.empty());
+}
+
+// A batch checks its images from several threads at once.
+TEST(ScanCheck, ManyThreadsCheckAtOnce)
+{
+    const BarcodeSettings settings = MakeSettings(100, 300);
+    BarcodeImage image{};
+    ASSERT_TRUE(RenderOutputImage(settings, &image));
+    std::vector<int> passed(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < passed.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+                passed[t] += CheckImageScans(image, settings).Scans ? 1 : 0;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : passed)
+        EXPECT_EQ(count, 50);
+    ReleaseBarcodeImage(&image);
+}
+
+} // namespace
