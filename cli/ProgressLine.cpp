@@ -51,15 +51,24 @@ ProgressLine StartProgressLine(int descriptor, std::int64_t total)
 std::string FormatProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds)
 {
     std::string text = std::to_string(done);
-    if (total >= 0)
-        text += "/" + std::to_string(total);
+    // Appended piece by piece: GCC 12 at -O3 takes "/" + string for an
+    // overlapping copy and fails the Release build.
+    if (total >= 0) {
+        text += '/';
+        text += std::to_string(total);
+    }
     text += " files";
     if (elapsedSeconds < MinRateSeconds || done <= 0)
         return text;
     const double rate = static_cast<double>(done) / elapsedSeconds;
-    text += ", " + std::to_string(std::llround(rate)) + " files/s";
-    if (total >= done)
-        text += ", " + FormatDuration(static_cast<double>(total - done) / rate) + " left";
+    text += ", ";
+    text += std::to_string(std::llround(rate));
+    text += " files/s";
+    if (total >= done) {
+        text += ", ";
+        text += FormatDuration(static_cast<double>(total - done) / rate);
+        text += " left";
+    }
     return text;
 }
 
@@ -68,7 +77,10 @@ void DrawProgressLine(ProgressLine* progress, std::int64_t done)
     if (progress->Descriptor < 0)
         return;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - progress->Start;
-    WriteText(progress->Descriptor, "\r" + FormatProgressText(done, progress->Total, elapsed.count()) + EraseToLineEnd);
+    std::string line = "\r";
+    line += FormatProgressText(done, progress->Total, elapsed.count());
+    line += EraseToLineEnd;
+    WriteText(progress->Descriptor, line);
     progress->Shown = true;
 }
 
