@@ -51,7 +51,7 @@ bool ValidateBatchOptions(const CliOptions& options, std::string* error)
     if (!options.OutputPath.empty())
         return Refuse(error, "--batch writes into --output-dir, not to --output");
     if (options.ShowInfo)
-        return Refuse(error, "--batch and --info cannot be used together");
+        return Refuse(error, "--info writes no file: leave out --output and --batch");
     if (options.OutputDir.empty())
         return Refuse(error, "--batch needs --output-dir DIR, the folder to write into");
     if (!options.FormatText.empty() && !IsBatchFormat(options.FormatText))

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -221,11 +222,13 @@ std::int64_t CountListEntries(std::FILE* list)
 
 void RunProgress(BatchReport* report, std::mutex* stopLock, std::condition_variable* stopped, const bool* stop)
 {
+    // Drawn at once, so that the total shows from the start, then a few
+    // times a second.
     std::unique_lock<std::mutex> lock(*stopLock);
-    while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; })) {
+    do {
         const std::lock_guard<std::mutex> reportLock(report->Lock);
         DrawProgressLine(&report->Progress, report->Written.load() + report->Failed.load());
-    }
+    } while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; }));
 }
 
 int RefuseBatch(const std::string& message)
@@ -318,15 +321,28 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
     const OutputJob model{settings, {}, options.NoBackground, options.Verify};
     const std::size_t groupFiles = GroupFilesFor(jobs);
+    // Where the system grants fewer threads than asked (a process limit),
+    // the batch runs on those it got rather than ending in an exception.
     std::vector<std::thread> workers;
-    for (int i = 0; i < jobs; ++i)
-        workers.emplace_back(RunWorker, &queue, std::cref(model), groupFiles, &report);
+    try {
+        for (int i = 0; i < jobs; ++i)
+            workers.emplace_back(RunWorker, &queue, std::cref(model), groupFiles, &report);
+    } catch (const std::system_error& failure) {
+        if (workers.empty()) {
+            std::fprintf(stderr, "lumistrand-cli: cannot start the batch: %s\n", failure.what());
+            return ExitFailure;
+        }
+    }
     std::mutex stopLock;
     std::condition_variable stopped;
     bool stop = false;
     std::thread progress;
-    if (terminal)
-        progress = std::thread(RunProgress, &report, &stopLock, &stopped, &stop);
+    try {
+        if (terminal)
+            progress = std::thread(RunProgress, &report, &stopLock, &stopped, &stop);
+    } catch (const std::system_error&) {
+        // The batch does not need its progress line.
+    }
 
     const bool readWhole = ReadList(list, options, &queue, &report);
     const int readError = errno;

@@ -70,6 +70,11 @@ std::string FormatCliUsage()
            "                    a whole number of pixels at the resolution\n"
            "  --verify          write only images that read back as their own number\n"
            "  --output FILE     the image file to write\n"
+           "  --batch LIST      one image for each line of LIST (- for standard input);\n"
+           "                    a bad line is reported as LIST:LINE: (<stdin> for -)\n"
+           "  --output-dir DIR  the existing folder the batch writes into\n"
+           "  --format FORMAT   the format of lines without a file name (default png)\n"
+           "  --jobs N          images made at once, 1 to 256 (default: one per core)\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
 }

@@ -284,13 +284,15 @@ bool NameUnnamed(OutputFile* file)
         BlockInterrupts(&saved);
         const int linked = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
         const int error = errno;
-        if (linked == 0) {
-            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
-            file->TemporaryPath = candidate;
-        }
-        RestoreInterrupts(&saved);
         if (linked == 0)
+            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
+        RestoreInterrupts(&saved);
+        // Set outside, as it may allocate: a handler may be waiting on
+        // another thread for this one to leave, in the middle of malloc.
+        if (linked == 0) {
+            file->TemporaryPath = candidate;
             return true;
+        }
         if (error != EEXIST) {
             errno = error;
             return false;
@@ -435,6 +437,17 @@ void DeferOutputFileCommits(OutputFileGroup* group)
 
 bool FinishOutputFile(OutputFile* file)
 {
+    if (deferredCommits && file->Mode == OutputMode::Named) {
+        // A named temporary file cannot wait: the interrupt handlers know
+        // only a few per thread. It is committed now, and its folder synced
+        // so that its name lasts as a grouped file's does.
+        const std::string folder = DirectoryOf(file->TargetPath);
+        if (!CommitOutputFile(file))
+            return false;
+        const int error = SyncFolder(folder);
+        errno = error;
+        return error == 0;
+    }
     if (!deferredCommits || file->Mode != OutputMode::Unnamed || !file->Stream)
         return CommitOutputFile(file);
     if (std::fflush(file->Stream) != 0 || std::ferror(file->Stream)) {

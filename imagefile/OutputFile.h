@@ -56,8 +56,9 @@ struct OutputFileGroup {
 
 // While a group is set (not null) for the calling thread, a file that
 // WriteOutputFile writes as an unnamed file is added to it, complete but
-// neither synced nor named, instead of being committed; a file of any other
-// mode is committed at once as before. Each thread sets its own.
+// neither synced nor named, instead of being committed; a named temporary
+// file is committed at once and its folder synced; a file of any other mode
+// is committed at once as before. Each thread sets its own.
 void DeferOutputFileCommits(OutputFileGroup* group);
 
 // Puts the file in place now, or adds it to the calling thread's group (see

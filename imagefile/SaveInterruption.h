@@ -27,6 +27,8 @@ int RegisterPartialFile(const char* path);
 void ForgetPartialFile(int ticket);
 
 // Hold back the signals above while a partial file is created and
-// registered, so that no file exists that a handler would not know of.
+// registered, so that no file exists that a handler would not know of; a
+// handler on another thread waits until the file is registered. Between the
+// two, nothing that may take a lock (no allocation).
 void BlockInterrupts(sigset_t* saved);
 void RestoreInterrupts(const sigset_t* saved);

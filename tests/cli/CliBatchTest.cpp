@@ -13,13 +13,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <regex>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -76,26 +73,25 @@ BatchResult RunBatchCli(const std::string& arguments, const std::string& input =
 }
 
 // The program started with standard input and standard error where the test
-// says, standard output discarded.
-pid_t StartCli(const std::vector<std::string>& arguments, int input, int errors)
+// says, standard output discarded; optionally as on a file system without
+// unnamed files.
+pid_t StartCli(const std::vector<std::string>& arguments, int input, int errors, bool withoutUnnamedFiles = false)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> all{LUMISTRAND_CLI_PATH};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    const int quiet = open("/dev/null", O_WRONLY);
+    if ((input >= 0 && dup2(input, STDIN_FILENO) < 0) || dup2(errors, STDERR_FILENO) < 0 ||
+        dup2(quiet, STDOUT_FILENO) < 0 || (withoutUnnamedFiles && !RefuseUnnamedFiles()))
+        _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
 }
 
 std::string ReadAll(int descriptor)
@@ -226,7 +222,7 @@ TEST(CliBatch, UsageErrorsEndWithStatusTwoAndWriteNothing)
     };
     const std::vector<Case> cases = {
         {batch + dir + "--output " + ShellQuote(out + "/a.png"), "--batch writes into --output-dir, not to --output"},
-        {batch + dir + "--info", "--batch and --info cannot be used together"},
+        {batch + dir + "--info", "--info writes no file: leave out --output and --batch"},
         {batch, "--batch needs --output-dir DIR"},
         {dir + "--output " + ShellQuote(out + "/a.png"), "--output-dir is used only with --batch"},
         {"--jobs 2 --output " + ShellQuote(out + "/a.png"), "--jobs is used only with --batch"},
@@ -328,7 +324,9 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
     if (!MemoryFiguresAreMeaningful())
         GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
     constexpr std::uint64_t Lines = 20000;
-    constexpr long MaxPeakKiB = 48 * 1024;
+    // About 8 MB here: the program, its face, a few rasters and the names;
+    // the images of the list kept (8 KB a line) would pass it many times over.
+    constexpr long MaxPeakKiB = 24 * 1024;
     TemporaryFolder folder;
     int channel[2];
     ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
@@ -370,11 +368,18 @@ std::size_t ExpectOnlyWholeImages(const std::string& folder)
     return count;
 }
 
-// A batch stopped mid-run by a kill or an interrupt leaves whole files only.
+// A batch stopped mid-run by a kill or an interrupt leaves whole files only,
+// also where the file system has no unnamed files and each worker has a named
+// temporary file on the way.
 TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
 {
-    for (const int signalNumber : {SIGKILL, SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(signalNumber));
+    struct Case {
+        int Signal;
+        bool WithoutUnnamedFiles;
+    };
+    for (const Case c : {Case{SIGKILL, false}, Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGINT, true},
+                         Case{SIGTERM, true}}) {
+        SCOPED_TRACE(std::string(strsignal(c.Signal)) + (c.WithoutUnnamedFiles ? ", named temporary files" : ""));
         TemporaryFolder folder;
         const std::string out = folder.File("out");
         std::filesystem::create_directory(out);
@@ -383,17 +388,23 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
             list += ValueFor(i) + "\n";
         WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const pid_t child = StartCli({"--batch", folder.File("list"), "--output-dir", out, "--jobs", "2"}, -1, quiet);
+        // More workers than cores, so that many temporary files are open at once.
+        const pid_t child = StartCli({"--batch", folder.File("list"), "--output-dir", out, "--jobs", "12"}, -1, quiet,
+                                     c.WithoutUnnamedFiles);
         close(quiet);
         ASSERT_GT(child, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::distance(std::filesystem::directory_iterator(out), {}) < 40 &&
-               std::chrono::steady_clock::now() < deadline)
+        const auto finished = [&] {
+            return std::count_if(std::filesystem::directory_iterator(out), {}, [](const auto& entry) {
+                return !entry.path().filename().string().starts_with(".");
+            });
+        };
+        while (finished() < 40 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        kill(child, signalNumber);
+        kill(child, c.Signal);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "status " << status;
         const std::size_t made = ExpectOnlyWholeImages(out);
         EXPECT_GE(made, 40u);
         EXPECT_LT(made, 5000u) << "the batch ended before the signal";
@@ -406,7 +417,7 @@ TEST(CliBatch, AProgressLineOnlyOnATerminal)
 {
     TemporaryFolder folder;
     std::string list;
-    for (std::uint64_t i = 0; i < 600; ++i)
+    for (std::uint64_t i = 0; i < 100; ++i)
         list += ValueFor(i) + "\n";
     list += "# the end\n";
     WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
@@ -426,14 +437,15 @@ TEST(CliBatch, AProgressLineOnlyOnATerminal)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     // The terminal turns each "\n" into "\r\n".
-    EXPECT_TRUE(shown.ends_with("\r\033[K600 written, 0 failed\r\n")) << shown;
-    EXPECT_TRUE(std::regex_search(shown, std::regex("\r[0-9]+/600 files\033\\[K"))) << shown;
+    EXPECT_TRUE(shown.ends_with("\r\033[K100 written, 0 failed\r\n")) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("^\r[0-9]+/100 files(, [0-9]+ files/s, [0-9:]+ left)?\033\\[K")))
+        << shown;
     EXPECT_EQ(Lines(shown).size(), 1u) << "the progress must stay on one line";
 
     const BatchResult piped = RunBatchCli("--batch " + ShellQuote(folder.File("list")) + " --output-dir " +
                                           ShellQuote(folder.Path().string()) + " --jobs 1");
     EXPECT_EQ(piped.Status, 0);
-    EXPECT_EQ(piped.Messages, "600 written, 0 failed\n");
+    EXPECT_EQ(piped.Messages, "100 written, 0 failed\n");
 }
 
 TEST(ProgressLine, SaysTheCountTheRateAndTheTimeLeft)

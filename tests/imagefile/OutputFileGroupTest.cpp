@@ -97,6 +97,29 @@ TEST(OutputFileGroup, OnlyUnnamedFilesWait)
     EXPECT_EQ(ReadText(folder.File("now.png")), "now");
 }
 
+// Where the file system has no unnamed files, the named temporary file is
+// put in place at once, not held.
+TEST(OutputFileGroup, WithoutUnnamedFilesEachFileIsCommittedAtOnce)
+{
+    TemporaryFolder folder;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!RefuseUnnamedFiles())
+            _exit(2);
+        OutputFileGroup group;
+        DeferOutputFileCommits(&group);
+        if (!WriteText(folder.File("a.png"), "image") || !group.Files.empty())
+            _exit(3);
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(ReadText(folder.File("a.png")), "image");
+}
+
 // Held files are unnamed: a process killed before the commit leaves nothing.
 TEST(OutputFileGroup, AKillBeforeTheCommitLeavesNothing)
 {

@@ -66,6 +66,11 @@ TestRaster MakeStridedTestRaster(std::int32_t width, std::int32_t height, std::i
                                  std::int64_t stride);
 RasterView ViewOfRaster(const TestRaster& raster, ChannelOrder order = ChannelOrder::RedGreenBlue);
 
+// Makes this process's file systems look like ones without unnamed files:
+// every open with O_TMPFILE fails as it does there, also in the programs it
+// starts. False when the filter cannot be installed.
+bool RefuseUnnamedFiles();
+
 // A pixel's byte at (x, y) of a BarcodeImage.
 inline const std::uint8_t* PixelAt(const BarcodeImage& image, int x, int y)
 {
