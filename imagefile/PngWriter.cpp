@@ -213,7 +213,7 @@ uLong RepeatedBlockChecksum(ImageDataEncoder& encoder)
 }
 
 // Whole blocks of repeated rows are all alike, so their checksum is taken
-// once and combined: summing them again was a sixth of a batch's CPU time.
+// once and combined: summing them again was an eighth of a batch's CPU time.
 void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
     const std::size_t line = encoder.RowBytes + 1;
