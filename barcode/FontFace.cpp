@@ -29,13 +29,46 @@ bool IsMetricCompatible(const char* family)
     return false;
 }
 
+bool HasCacheFolder(FcConfig* config)
+{
+    FcStrList* folders = FcConfigGetCacheDirs(config);
+    const bool any = folders && FcStrListNext(folders) != nullptr;
+    if (folders)
+        FcStrListDone(folders);
+    return any;
+}
+
+bool HasConfigurationFile(FcConfig* config)
+{
+    FcChar8* file = FcConfigGetFilename(config, nullptr);
+    FcStrFree(file);
+    return file != nullptr;
+}
+
+// The user's configuration and the fonts it names, as FcInitLoadConfigAndFonts
+// loads them, but without its extra pass over the templates that fontconfig
+// ships (conf.avail, some 40 files) for their descriptions, which no lookup
+// reads: a quarter of a command-line run's fontconfig time. What that
+// function mends (no configuration file, one it cannot read, or one naming
+// no cache folder, where every process would scan the fonts) is left to it.
+FcConfig* LoadFontConfiguration()
+{
+    FcConfig* config = FcConfigCreate();
+    if (config && HasConfigurationFile(config) && FcConfigParseAndLoad(config, nullptr, FcTrue) &&
+        HasCacheFolder(config) && FcConfigBuildFonts(config))
+        return config;
+    if (config)
+        FcConfigDestroy(config);
+    return FcInitLoadConfigAndFonts();
+}
+
 // The file of the face that fontconfig substitutes for DigitFaceName, when
 // it is one drawn to Arial's metrics. A configuration of our own, destroyed
 // before returning, keeps the lookup from leaving state behind in a process
 // that also uses fontconfig for other things (the desktop app's toolkit).
 bool FindFaceFile(std::string* file, int* index)
 {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = LoadFontConfiguration();
     if (!config)
         return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(DigitFaceName));

@@ -1,52 +1,22 @@
+#include "bench/PeerProcess.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// Runs the program once to its end, its output and messages discarded; the
-// wall time in seconds, or a negative number when it could not run or failed.
-double RunProgramOnce(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // One PNG per process from each program, in turn, for the same symbol at
 // about the same size: the iteration time is ours, zint's is a counter, and
 // so is the ratio of the two.
 void ComparePngWithZint(benchmark::State& state, std::vector<std::string> ours, std::vector<std::string> zint)
 {
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/lumistrand-peer-" +
-        std::to_string(getpid());
-    std::filesystem::create_directories(folder);
+    if (!IsProgramOnPath("zint")) {
+        state.SkipWithError("zint is not installed (Debian package zint): nothing to compare with");
+        return;
+    }
+    const std::string folder = MakeScratchFolder("peer");
     ours.insert(ours.begin(), LUMISTRAND_CLI_PATH);
     ours.insert(ours.end(), {"--output", folder + "/ours.png"});
     zint.insert(zint.begin(), {"zint", "-b", "EANX", "-d", "012345678901"});
@@ -58,7 +28,7 @@ void ComparePngWithZint(benchmark::State& state, std::vector<std::string> ours, 
         const double oursTime = RunProgramOnce(ours);
         const double zintTime = RunProgramOnce(zint);
         if (oursTime < 0 || zintTime < 0) {
-            state.SkipWithError(oursTime < 0 ? "lumistrand-cli failed" : "zint failed (is it installed?)");
+            state.SkipWithError(oursTime < 0 ? "lumistrand-cli failed" : "zint failed");
             break;
         }
         state.SetIterationTime(oursTime);
@@ -71,7 +41,7 @@ void ComparePngWithZint(benchmark::State& state, std::vector<std::string> ours, 
         state.counters["ours_ms"] = oursTotal / runs * 1000;
         state.counters["ours_per_zint"] = oursTotal / zintTotal;
     }
-    std::filesystem::remove_all(folder);
+    RemoveScratchFolder(folder);
 }
 
 void BM_PngLikeZintDefault(benchmark::State& state)

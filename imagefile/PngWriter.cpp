@@ -32,6 +32,11 @@ constexpr std::size_t RepeatedRowBlockBytes = 256 * 1024;
 // Deflating the block once costs about as much as deflating a few of them:
 // only runs of this many blocks or more go in as copies of it.
 constexpr std::size_t MinCopiedBlocks = 4;
+// An image too short for a copied run feeds its repeated rows from a smaller
+// block: zlib's output does not depend on how its input is divided, and each
+// fresh page of the block is a page fault (about 10 us on a virtual machine)
+// in a process that writes one small image.
+constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.
 constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
 constexpr png_byte UpFilter = 2;
@@ -97,16 +102,18 @@ struct ImageDataEncoder {
         : RowBytes(static_cast<std::size_t>(view.Width) * static_cast<std::size_t>(view.BytesPerPixel)),
           Previous(RowBytes), Current(RowBytes), Filtered(RowBytes + 1), Output(IdatBytes)
     {
-        // Under Up a row equal to the one above is its filter byte and zeros.
         const std::size_t line = RowBytes + 1;
         RepeatedRowsPerBlock = std::max<std::size_t>(1, RepeatedRowBlockBytes / line);
-        RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
-        for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
-            RepeatedRows[r * line] = UpFilter;
         // Room for the block deflated on its own, only where a run can be long
         // enough to be copied.
         if (static_cast<std::size_t>(view.Height) > MinCopiedBlocks * RepeatedRowsPerBlock)
-            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRows.size())) + DeflatedBlockSlack);
+            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRowsPerBlock * line)) + DeflatedBlockSlack);
+        else
+            RepeatedRowsPerBlock = std::max<std::size_t>(1, std::min(RepeatedRowsPerBlock, FedRepeatedRowBytes / line));
+        // Under Up a row equal to the one above is its filter byte and zeros.
+        RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
+        for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
+            RepeatedRows[r * line] = UpFilter;
     }
     ImageDataEncoder(const ImageDataEncoder&) = delete;
     ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
@@ -127,7 +134,8 @@ struct ImageDataEncoder {
     std::size_t RepeatedRowsPerBlock = 0;
     std::vector<std::uint8_t> DeflatedBlock;   // RepeatedRows deflated alone, ending on a byte
     std::size_t DeflatedBlockSize = 0;         // 0 until made
-    uLong BlockChecksum = 0;
+    uLong BlockChecksum = 0;                   // Adler-32 of all of RepeatedRows, once BlockChecksumKnown
+    bool BlockChecksumKnown = false;
     std::vector<std::uint8_t> Output;
     z_stream Stream{};
     bool Started = false;
@@ -158,14 +166,12 @@ void AppendImageData(png_structp png, ImageDataEncoder& encoder, const std::uint
 }
 
 // Compresses the bytes into the image data, writing a chunk whenever one is
-// full; a flush other than Z_NO_FLUSH completes before this returns.
-void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size,
-                      int flush)
+// full; a flush other than Z_NO_FLUSH completes before this returns. The
+// caller has counted the bytes into the checksum.
+void DeflateUncountedImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size,
+                               int flush)
 {
     z_stream& stream = encoder.Stream;
-    // adler32_z starts afresh when given no bytes.
-    if (size > 0)
-        encoder.Checksum = adler32_z(encoder.Checksum, data, size);
     do {
         const std::size_t piece = std::min(size, MaxDeflateInput);
         stream.next_in = const_cast<Bytef*>(data);
@@ -187,12 +193,39 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
     } while (size > 0);
 }
 
+// The same, counting the bytes into the checksum.
+void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uint8_t* data, std::size_t size,
+                      int flush)
+{
+    // adler32_z starts afresh when given no bytes.
+    if (size > 0)
+        encoder.Checksum = adler32_z(encoder.Checksum, data, size);
+    DeflateUncountedImageData(png, encoder, data, size, flush);
+}
+
+uLong RepeatedBlockChecksum(ImageDataEncoder& encoder)
+{
+    if (!encoder.BlockChecksumKnown) {
+        encoder.BlockChecksum = adler32_z(adler32_z(0, nullptr, 0), encoder.RepeatedRows.data(), encoder.RepeatedRows.size());
+        encoder.BlockChecksumKnown = true;
+    }
+    return encoder.BlockChecksum;
+}
+
+// Whole blocks of repeated rows are all alike, so their checksum is taken
+// once and combined: summing them again was an eighth of a batch's CPU time.
 void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
     const std::size_t line = encoder.RowBytes + 1;
     while (rows > 0) {
         const std::size_t block = std::min(rows, encoder.RepeatedRowsPerBlock);
-        DeflateImageData(png, encoder, encoder.RepeatedRows.data(), block * line, Z_NO_FLUSH);
+        const std::size_t bytes = block * line;
+        if (block == encoder.RepeatedRowsPerBlock) {
+            encoder.Checksum = adler32_combine(encoder.Checksum, RepeatedBlockChecksum(encoder), static_cast<z_off_t>(bytes));
+            DeflateUncountedImageData(png, encoder, encoder.RepeatedRows.data(), bytes, Z_NO_FLUSH);
+        } else {
+            DeflateImageData(png, encoder, encoder.RepeatedRows.data(), bytes, Z_NO_FLUSH);
+        }
         rows -= block;
     }
 }
@@ -216,7 +249,6 @@ void DeflateRepeatedBlock(png_structp png, ImageDataEncoder& encoder)
     if (!complete)
         png_error(png, "deflate failed");
     encoder.DeflatedBlockSize = size;
-    encoder.BlockChecksum = adler32_z(adler32_z(0, nullptr, 0), encoder.RepeatedRows.data(), encoder.RepeatedRows.size());
 }
 
 // A run of rows equal to the one above. A long run goes in as copies of the
@@ -232,7 +264,7 @@ void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t r
         const auto blockBytes = static_cast<z_off_t>(encoder.RepeatedRows.size());
         for (; rows >= perBlock; rows -= perBlock) {
             AppendImageData(png, encoder, encoder.DeflatedBlock.data(), encoder.DeflatedBlockSize);
-            encoder.Checksum = adler32_combine(encoder.Checksum, encoder.BlockChecksum, blockBytes);
+            encoder.Checksum = adler32_combine(encoder.Checksum, RepeatedBlockChecksum(encoder), blockBytes);
         }
     }
     DeflateRepeatedRows(png, encoder, rows);

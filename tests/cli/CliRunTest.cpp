@@ -203,6 +203,49 @@ TEST(CliRun, AMissingFontIsNamed)
     }
 }
 
+std::size_t CountOccurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A configuration that fontconfig has to mend, with no file where the user
+// points or one it cannot parse: its own fallback still finds a face, and a
+// missing file is reported once, as fontconfig reports it. An unparsable one
+// is read twice (for the configuration, then for fontconfig's fallback), so
+// its complaint may come twice.
+TEST(CliRun, FontconfigsFallbackStillFindsTheFace)
+{
+    TemporaryFolder folder;
+    const std::string unparsable = "<?xml version=\"1.0\"?><fontconfig><dir>" + folder.File("none") +
+        "</dir><unclosed></fontconfig>";
+    WriteFileBytes(folder.File("unparsable.conf"), std::vector<std::uint8_t>(unparsable.begin(), unparsable.end()));
+    struct FallbackCase {
+        const char* Name;
+        std::string Config;
+        const char* Message;
+        bool ReportedOnce;
+    };
+    const FallbackCase cases[] = {
+        {"missing", folder.File("missing.conf"), "Cannot load default config file", true},
+        {"unparsable", folder.File("unparsable.conf"), "Cannot load config file", false},
+    };
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string output = folder.File(std::string(c.Name) + ".png");
+        const CliResult result = RunCli("--output " + ShellQuote(output), "FONTCONFIG_FILE=" + ShellQuote(c.Config));
+        EXPECT_EQ(result.Status, 0) << result.Output;
+        const std::size_t reports = CountOccurrences(result.Output, c.Message);
+        EXPECT_GE(reports, 1u) << result.Output;
+        if (c.ReportedOnce) {
+            EXPECT_EQ(reports, 1u) << result.Output;
+        }
+        EXPECT_FALSE(ReadFileBytes(output).empty());
+    }
+}
+
 // A fontconfig setup whose only face is the digit face with its glyph
 // outlines overwritten: the face opens, but no character can be rendered.
 std::string WriteDamagedFontConfig(const TemporaryFolder& folder)

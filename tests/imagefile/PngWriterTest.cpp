@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -196,6 +197,64 @@ INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
     RowRunCase{"LongRunsOfEqualSteps", 100, 13924, 3, 4, Rgb, 3481, 1, true},
     RowRunCase{"LongRunsOfWideRows", 3001, 1200, 1, 1, Bgr, 400, 1, true}),
     [](const ::testing::TestParamInfo<RowRunCase>& run) { return std::string(run.param.Name); });
+
+// The zlib stream of the rows filtered with Up, as zlib makes it in one call
+// at the level and settings the writer keeps.
+std::vector<std::uint8_t> DeflateUpFilteredRows(const TestRaster& raster, std::int32_t bytesPerPixel)
+{
+    const auto rowBytes = static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(bytesPerPixel);
+    std::vector<std::uint8_t> filtered;
+    for (std::int32_t y = 0; y < raster.Height; ++y) {
+        const std::uint8_t* row = raster.Bytes.data() + y * raster.Stride;
+        filtered.push_back(2);
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            filtered.push_back(static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - static_cast<std::size_t>(raster.Stride)] : 0)));
+    }
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_FILTERED), Z_OK);
+    std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(filtered.size())));
+    stream.next_in = filtered.data();
+    stream.avail_in = static_cast<uInt>(filtered.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// An image too short for runs of rows to be copied feeds its repeated rows
+// to zlib in small blocks, and must get exactly the stream zlib makes of all
+// the rows at once: the same image data, byte for byte, as before the blocks
+// were made small. Runs longer than a block, rows wider than one, and a
+// height just short of the copies are the edges.
+TEST(PngWriter, ShortImagesGetZlibsOwnStreamOfTheirRows)
+{
+    struct ShortCase {
+        const char* Name;
+        std::int32_t Width;
+        std::int32_t Height;
+        std::int32_t RunLength;
+    };
+    const ShortCase cases[] = {
+        {"BarcodeSizeRunsOfTwoHundred", 444, 307, 200},
+        {"RowsWiderThanABlock", 12000, 40, 13},
+        {"EveryRowRepeatsTheFirst", 1000, 300, 300},
+        {"JustShortOfCopiedRuns", 444, 784, 783},
+    };
+    TemporaryFolder folder;
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TestRaster raster = MakeRowRunRaster(RowRunCase{c.Name, c.Width, c.Height, 3, 4, Rgb, c.RunLength, 1});
+        const auto path = folder.File(std::string(c.Name) + ".png");
+        ASSERT_TRUE(WriteRaster(path, raster, Rgb));
+        std::vector<std::uint8_t> imageData;
+        for (const PngChunk& chunk : ReadPngChunks(ReadFileBytes(path)))
+            if (chunk.Type == "IDAT")
+                imageData.insert(imageData.end(), chunk.Data.begin(), chunk.Data.end());
+        EXPECT_TRUE(imageData == DeflateUpFilteredRows(raster, 3)) << imageData.size() << " bytes of image data";
+    }
+}
 
 // The clipboard's PNG comes from memory: it must be the file, but for the
 // time of writing, also where long runs of rows are copied.
