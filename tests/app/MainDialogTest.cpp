@@ -457,7 +457,14 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
     constexpr double ScreenDpi = 3000;
     // The glyphs the cache may keep, and room for one glyph being drawn, the
     // font library's buffers and what the allocator keeps of freed rasters.
-    constexpr std::int64_t MemoryBesideTheRaster = DefaultGlyphCacheBytes + (std::int64_t{32} << 20);
+    // glibc raises its mmap threshold when a large block is freed, and with
+    // it the heap it keeps rather than trims (up to twice 32 MiB): depending
+    // on where the address space puts things, about one run in five kept
+    // some 60 MiB more than the others. A session that kept every size it
+    // visited grew by more than a gigabyte.
+    constexpr std::int64_t AllocatorRetainedHeap = std::int64_t{64} << 20;
+    constexpr std::int64_t MemoryBesideTheRaster =
+        DefaultGlyphCacheBytes + (std::int64_t{32} << 20) + AllocatorRetainedHeap;
     BarcodeLayout largest{};
     ASSERT_TRUE(ComputeBarcodeLayout(LastWidth, 0, ScreenDpi, &largest));
     // The preview, and the scripted host's copy of what its frame shows.
