@@ -26,17 +26,18 @@ constexpr std::size_t PhysSize = 9;   // pixels per unit across and down, then t
 constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;        // zlib's and libpng's default
 constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
-// Rows that repeat the one above go to zlib in blocks of about this size, so
-// a tall run costs a few calls instead of one a row.
-constexpr std::size_t RepeatedRowBlockBytes = 256 * 1024;
-// Deflating the block once costs about as much as deflating a few of them:
-// only runs of this many blocks or more go in as copies of it.
-constexpr std::size_t MinCopiedBlocks = 4;
-// An image too short for a copied run feeds its repeated rows from a smaller
-// block: zlib's output does not depend on how its input is divided, and each
-// fresh page of the block is a page fault (about 10 us on a virtual machine)
-// in a process that writes one small image.
+// Repeated rows go to zlib in blocks of about this size, so a run costs a few
+// calls instead of one a row. Each fresh page of the block is a page fault
+// (about 10 us on a virtual machine) in a process that writes one small image.
 constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
+// Runs of repeated rows at least this long are encoded by us rather than by
+// zlib. Each needs a full flush (zlib clears its hash table and forgets the
+// rows before), which shorter runs do not pay back: encoding every run made a
+// default batch slower and its files a fifth larger, while 4 to 64 KiB made
+// no difference to measure, and 16 KiB takes a default barcode's bars.
+constexpr std::size_t MinEncodedRunBytes = 16 * 1024;
+// Our encoded bytes reach the image data in pieces of about this size.
+constexpr std::size_t EncodedPieceBytes = 4096;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.
 constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
 constexpr png_byte UpFilter = 2;
@@ -103,17 +104,13 @@ struct ImageDataEncoder {
           Previous(RowBytes), Current(RowBytes), Filtered(RowBytes + 1), Output(IdatBytes)
     {
         const std::size_t line = RowBytes + 1;
-        RepeatedRowsPerBlock = std::max<std::size_t>(1, RepeatedRowBlockBytes / line);
-        // Room for the block deflated on its own, only where a run can be long
-        // enough to be copied.
-        if (static_cast<std::size_t>(view.Height) > MinCopiedBlocks * RepeatedRowsPerBlock)
-            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRowsPerBlock * line)) + DeflatedBlockSlack);
-        else
-            RepeatedRowsPerBlock = std::max<std::size_t>(1, std::min(RepeatedRowsPerBlock, FedRepeatedRowBytes / line));
+        RepeatedRowsPerBlock = std::max<std::size_t>(1, FedRepeatedRowBytes / line);
         // Under Up a row equal to the one above is its filter byte and zeros.
         RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
         for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
             RepeatedRows[r * line] = UpFilter;
+        LineChecksum = adler32_z(adler32_z(0, nullptr, 0), RepeatedRows.data(), line);
+        Encoded.reserve(EncodedPieceBytes + line);
     }
     ImageDataEncoder(const ImageDataEncoder&) = delete;
     ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
@@ -123,23 +120,18 @@ struct ImageDataEncoder {
             deflateEnd(&Stream);
     }
 
-    // A stored block and a flush marker beyond zlib's own bound.
-    static constexpr std::size_t DeflatedBlockSlack = 64;
-
     std::size_t RowBytes;
     std::vector<std::uint8_t> Previous;    // the row above in file order; zeros above the first
     std::vector<std::uint8_t> Current;
     std::vector<std::uint8_t> Filtered;
     std::vector<std::uint8_t> RepeatedRows;
     std::size_t RepeatedRowsPerBlock = 0;
-    std::vector<std::uint8_t> DeflatedBlock;   // RepeatedRows deflated alone, ending on a byte
-    std::size_t DeflatedBlockSize = 0;         // 0 until made
-    uLong BlockChecksum = 0;                   // Adler-32 of all of RepeatedRows, once BlockChecksumKnown
-    bool BlockChecksumKnown = false;
+    uLong LineChecksum = 0;                // Adler-32 of one repeated row
+    std::vector<std::uint8_t> Encoded;     // deflate bytes of our own, on their way out
     std::vector<std::uint8_t> Output;
     z_stream Stream{};
     bool Started = false;
-    uLong Checksum = 0;                         // Adler-32 of all the rows so far
+    uLong Checksum = 0;                    // Adler-32 of all the rows so far
 };
 
 void WriteImageDataChunk(png_structp png, ImageDataEncoder& encoder, std::size_t size)
@@ -203,71 +195,143 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
     DeflateUncountedImageData(png, encoder, data, size, flush);
 }
 
-uLong RepeatedBlockChecksum(ImageDataEncoder& encoder)
+// The repeated rows are all alike, so their checksum comes from one row's by
+// doubling rather than from summing them all again: the summing was an
+// eighth of a batch's CPU time. Adler-32 needs the length only modulo its
+// prime, which keeps the doubled lengths from overflowing.
+void CountRepeatedRows(ImageDataEncoder& encoder, std::size_t rows)
 {
-    if (!encoder.BlockChecksumKnown) {
-        encoder.BlockChecksum = adler32_z(adler32_z(0, nullptr, 0), encoder.RepeatedRows.data(), encoder.RepeatedRows.size());
-        encoder.BlockChecksumKnown = true;
+    constexpr std::size_t AdlerPrime = 65521;
+    uLong piece = encoder.LineChecksum;
+    std::size_t pieceBytes = (encoder.RowBytes + 1) % AdlerPrime;
+    for (; rows > 0; rows >>= 1) {
+        if (rows & 1)
+            encoder.Checksum = adler32_combine(encoder.Checksum, piece, static_cast<z_off_t>(pieceBytes));
+        piece = adler32_combine(piece, piece, static_cast<z_off_t>(pieceBytes));
+        pieceBytes = pieceBytes * 2 % AdlerPrime;
     }
-    return encoder.BlockChecksum;
 }
 
-// Whole blocks of repeated rows are all alike, so their checksum is taken
-// once and combined: summing them again was an eighth of a batch's CPU time.
 void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
+    CountRepeatedRows(encoder, rows);
     const std::size_t line = encoder.RowBytes + 1;
     while (rows > 0) {
         const std::size_t block = std::min(rows, encoder.RepeatedRowsPerBlock);
-        const std::size_t bytes = block * line;
-        if (block == encoder.RepeatedRowsPerBlock) {
-            encoder.Checksum = adler32_combine(encoder.Checksum, RepeatedBlockChecksum(encoder), static_cast<z_off_t>(bytes));
-            DeflateUncountedImageData(png, encoder, encoder.RepeatedRows.data(), bytes, Z_NO_FLUSH);
-        } else {
-            DeflateImageData(png, encoder, encoder.RepeatedRows.data(), bytes, Z_NO_FLUSH);
-        }
+        DeflateUncountedImageData(png, encoder, encoder.RepeatedRows.data(), block * line, Z_NO_FLUSH);
         rows -= block;
     }
 }
 
-// The block of repeated rows as a deflate stream of its own that refers to
-// nothing before it and ends on a byte without ending the stream, so that
-// copies of it can stand anywhere in the image data after a full flush.
-void DeflateRepeatedBlock(png_structp png, ImageDataEncoder& encoder)
+// Deflate bits go into bytes from the least significant bit up.
+struct BitPacker {
+    std::vector<std::uint8_t>& Bytes;
+    std::uint64_t Bits = 0;
+    unsigned Count = 0;
+};
+
+void PutBits(BitPacker& packer, std::uint32_t value, unsigned count)
 {
-    z_stream block{};
-    if (deflateInit2(&block, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
-        png_error(png, "deflate cannot start");
-    block.next_in = encoder.RepeatedRows.data();
-    block.avail_in = static_cast<uInt>(encoder.RepeatedRows.size());
-    block.next_out = encoder.DeflatedBlock.data();
-    block.avail_out = static_cast<uInt>(encoder.DeflatedBlock.size());
-    const int result = deflate(&block, Z_SYNC_FLUSH);
-    const bool complete = result == Z_OK && block.avail_in == 0 && block.avail_out > 0;
-    const std::size_t size = encoder.DeflatedBlock.size() - block.avail_out;
-    deflateEnd(&block);
-    if (!complete)
-        png_error(png, "deflate failed");
-    encoder.DeflatedBlockSize = size;
+    packer.Bits |= std::uint64_t{value} << packer.Count;
+    packer.Count += count;
+    for (; packer.Count >= 8; packer.Count -= 8) {
+        packer.Bytes.push_back(static_cast<std::uint8_t>(packer.Bits));
+        packer.Bits >>= 8;
+    }
 }
 
-// A run of rows equal to the one above. A long run goes in as copies of the
-// block deflated once, and the rest row by row: the full flush before them ends every
-// reference back, so what zlib makes after them refers only to itself.
-void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+// A symbol of deflate's fixed Huffman code. Huffman codes are sent from their
+// most significant bit, the reverse of every other field.
+void PutFixedSymbol(BitPacker& packer, unsigned symbol)
 {
-    const std::size_t perBlock = encoder.RepeatedRowsPerBlock;
-    if (rows >= MinCopiedBlocks * perBlock && !encoder.DeflatedBlock.empty()) {
-        if (encoder.DeflatedBlockSize == 0)
-            DeflateRepeatedBlock(png, encoder);
-        DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
-        const auto blockBytes = static_cast<z_off_t>(encoder.RepeatedRows.size());
-        for (; rows >= perBlock; rows -= perBlock) {
-            AppendImageData(png, encoder, encoder.DeflatedBlock.data(), encoder.DeflatedBlockSize);
-            encoder.Checksum = adler32_combine(encoder.Checksum, RepeatedBlockChecksum(encoder), blockBytes);
+    struct CodeRange {
+        unsigned FirstSymbol;
+        unsigned FirstCode;
+        unsigned Length;
+    };
+    constexpr CodeRange Ranges[] = {{280, 0xC0, 8}, {256, 0x00, 7}, {144, 0x190, 9}, {0, 0x30, 8}};
+    for (const CodeRange& range : Ranges) {
+        if (symbol < range.FirstSymbol)
+            continue;
+        const unsigned code = range.FirstCode + symbol - range.FirstSymbol;
+        std::uint32_t reversed = 0;
+        for (unsigned bit = 0; bit < range.Length; ++bit)
+            reversed |= ((code >> bit) & 1u) << (range.Length - 1 - bit);
+        PutBits(packer, reversed, range.Length);
+        return;
+    }
+}
+
+constexpr std::size_t MinMatch = 3;
+constexpr std::size_t MaxMatch = 258;
+constexpr unsigned EndOfBlock = 256;
+constexpr unsigned FixedHuffmanBlock = 1;      // BTYPE, after the bit that marks the last block
+constexpr unsigned DistanceBits = 5;           // the fixed code's distance codes, 0 meaning one byte back
+constexpr std::array<std::uint16_t, 29> MatchLengths = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27,
+                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> MatchLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+// An empty stored block ends on a byte, as zlib's own flushes do, so that
+// zlib's next block can follow.
+constexpr std::uint8_t StoredBlockLengths[] = {0x00, 0x00, 0xFF, 0xFF};
+
+// A copy of the byte before, repeated `length` (MinMatch to MaxMatch) times.
+void PutRepeatOfPreviousByte(BitPacker& packer, std::size_t length)
+{
+    const auto code = static_cast<std::size_t>(
+        std::upper_bound(MatchLengths.begin(), MatchLengths.end(), length) - MatchLengths.begin() - 1);
+    PutFixedSymbol(packer, static_cast<unsigned>(EndOfBlock + 1 + code));
+    PutBits(packer, static_cast<std::uint32_t>(length - MatchLengths[code]), MatchLengthExtraBits[code]);
+    PutBits(packer, 0, DistanceBits);
+}
+
+// A repeated row: its filter byte, a zero, and the other zeros as copies of
+// the one before.
+void PutRepeatedRow(BitPacker& packer, std::size_t rowBytes)
+{
+    PutFixedSymbol(packer, UpFilter);
+    PutFixedSymbol(packer, 0);
+    std::size_t zeros = rowBytes - 1;
+    for (; zeros >= MinMatch; zeros -= std::min(zeros, MaxMatch))
+        PutRepeatOfPreviousByte(packer, std::min(zeros, MaxMatch));
+    // A copy is three long at least: one or two zeros left over go as they are.
+    for (; zeros > 0; --zeros)
+        PutFixedSymbol(packer, 0);
+}
+
+// A long run of rows equal to the one above, encoded by us as one block of
+// the fixed code: deflating its zeros was most of a batch's CPU time. The
+// full flush before it ends every reference back, so what zlib makes after
+// it refers only to what zlib has seen since.
+void EncodeRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
+    CountRepeatedRows(encoder, rows);
+    std::vector<std::uint8_t>& encoded = encoder.Encoded;
+    encoded.clear();
+    BitPacker packer{encoded};
+    PutBits(packer, FixedHuffmanBlock << 1, 3);
+    for (; rows > 0; --rows) {
+        PutRepeatedRow(packer, encoder.RowBytes);
+        if (encoded.size() >= EncodedPieceBytes) {
+            AppendImageData(png, encoder, encoded.data(), encoded.size());
+            encoded.clear();
         }
     }
-    DeflateRepeatedRows(png, encoder, rows);
+    PutFixedSymbol(packer, EndOfBlock);
+    PutBits(packer, 0, 3);
+    if (packer.Count > 0)
+        PutBits(packer, 0, 8 - packer.Count);
+    encoded.insert(encoded.end(), std::begin(StoredBlockLengths), std::end(StoredBlockLengths));
+    AppendImageData(png, encoder, encoded.data(), encoded.size());
+}
+
+void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    if (rows * (encoder.RowBytes + 1) >= MinEncodedRunBytes)
+        EncodeRepeatedRows(png, encoder, rows);
+    else
+        DeflateRepeatedRows(png, encoder, rows);
 }
 
 // The zlib header that zlib itself would write for our window and level.
@@ -285,11 +349,11 @@ void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
 // The rows, filtered with Up, as one zlib stream in IDAT chunks. Up alone:
 // choosing a filter for every row cost two thirds of the write, while a
 // barcode's rows mostly repeat the one above, which Up turns into zeros. Rows
-// equal to the one above are counted and go in as ready-made zero rows.
+// equal to the one above are counted and go in together.
 void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
 {
-    // Raw deflate: the header and the checksum are ours, since copies of the
-    // repeated block reach the stream behind zlib's back.
+    // Raw deflate: the header and the checksum are ours, since our encoding
+    // of long runs of repeated rows reaches the stream behind zlib's back.
     if (deflateInit2(&encoder.Stream, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
         png_error(png, "deflate cannot start");
     encoder.Started = true;
