@@ -95,6 +95,37 @@ void WritePhysChunk(png_structp png, double dpi)
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("pHYs"), data, PhysSize);
 }
 
+constexpr std::size_t MinMatch = 3;
+constexpr std::size_t MaxMatch = 258;
+constexpr std::size_t EndOfBlock = 256;
+constexpr std::size_t FirstLengthSymbol = 257;
+constexpr std::size_t LongestCopySymbol = 285;
+constexpr std::size_t LiteralLengthSymbols = 286;
+constexpr std::size_t LengthCodeSymbols = 19;
+constexpr std::size_t MaxCodeBits = 15;
+constexpr std::uint32_t DynamicHuffmanBlock = 2;   // BTYPE, after the bit that marks the last block
+constexpr std::array<std::uint16_t, 29> MatchLengths = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27,
+                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> MatchLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+// The order in which a block's header gives the lengths of the code of
+// lengths, as far as the last one used here (that of length 1).
+constexpr std::array<std::uint8_t, 18> LengthCodeOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+// An empty stored block ends on a byte, as zlib's own flushes do, so that
+// zlib's next block can follow.
+constexpr std::uint8_t StoredBlockLengths[] = {0x00, 0x00, 0xFF, 0xFF};
+
+// The Huffman code of the block that a run of repeated rows becomes, and the
+// block's header, whose last bits are not yet a whole byte.
+struct RunBlockCode {
+    std::array<std::uint8_t, LiteralLengthSymbols> Lengths{};
+    std::array<std::uint32_t, LiteralLengthSymbols> Codes{};
+    std::size_t RestSymbol = 0;            // the copy after the longest ones in a row; 0 for none
+    std::vector<std::uint8_t> Header;
+    std::uint32_t HeaderLastBits = 0;
+    unsigned HeaderBits = 0;
+};
+
 // What the image data is made with. It lives outside the function that
 // libpng may leave through longjmp, so that the jump cannot skip the release
 // of zlib's state or of the rows.
@@ -128,6 +159,7 @@ struct ImageDataEncoder {
     std::size_t RepeatedRowsPerBlock = 0;
     uLong LineChecksum = 0;                // Adler-32 of one repeated row
     std::vector<std::uint8_t> Encoded;     // deflate bytes of our own, on their way out
+    RunBlockCode RunCode;                  // made for the first run encoded
     std::vector<std::uint8_t> Output;
     z_stream Stream{};
     bool Started = false;
@@ -240,85 +272,152 @@ void PutBits(BitPacker& packer, std::uint32_t value, unsigned count)
     }
 }
 
-// A symbol of deflate's fixed Huffman code. Huffman codes are sent from their
-// most significant bit, the reverse of every other field.
-void PutFixedSymbol(BitPacker& packer, unsigned symbol)
+void PutSymbol(BitPacker& packer, const std::uint32_t* codes, const std::uint8_t* lengths, std::size_t symbol)
 {
-    struct CodeRange {
-        unsigned FirstSymbol;
-        unsigned FirstCode;
-        unsigned Length;
-    };
-    constexpr CodeRange Ranges[] = {{280, 0xC0, 8}, {256, 0x00, 7}, {144, 0x190, 9}, {0, 0x30, 8}};
-    for (const CodeRange& range : Ranges) {
-        if (symbol < range.FirstSymbol)
-            continue;
-        const unsigned code = range.FirstCode + symbol - range.FirstSymbol;
-        std::uint32_t reversed = 0;
-        for (unsigned bit = 0; bit < range.Length; ++bit)
-            reversed |= ((code >> bit) & 1u) << (range.Length - 1 - bit);
-        PutBits(packer, reversed, range.Length);
-        return;
-    }
+    PutBits(packer, codes[symbol], lengths[symbol]);
 }
 
-constexpr std::size_t MinMatch = 3;
-constexpr std::size_t MaxMatch = 258;
-constexpr unsigned EndOfBlock = 256;
-constexpr unsigned FixedHuffmanBlock = 1;      // BTYPE, after the bit that marks the last block
-constexpr unsigned DistanceBits = 5;           // the fixed code's distance codes, 0 meaning one byte back
-constexpr std::array<std::uint16_t, 29> MatchLengths = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27,
-                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> MatchLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-// An empty stored block ends on a byte, as zlib's own flushes do, so that
-// zlib's next block can follow.
-constexpr std::uint8_t StoredBlockLengths[] = {0x00, 0x00, 0xFF, 0xFF};
-
-// A copy of the byte before, repeated `length` (MinMatch to MaxMatch) times.
-void PutRepeatOfPreviousByte(BitPacker& packer, std::size_t length)
+// The canonical Huffman codes of the lengths, ready to send: Huffman codes go
+// from their most significant bit, the reverse of every other field.
+template <std::size_t Symbols>
+std::array<std::uint32_t, Symbols> MakeCanonicalCodes(const std::array<std::uint8_t, Symbols>& lengths)
 {
-    const auto code = static_cast<std::size_t>(
-        std::upper_bound(MatchLengths.begin(), MatchLengths.end(), length) - MatchLengths.begin() - 1);
-    PutFixedSymbol(packer, static_cast<unsigned>(EndOfBlock + 1 + code));
-    PutBits(packer, static_cast<std::uint32_t>(length - MatchLengths[code]), MatchLengthExtraBits[code]);
-    PutBits(packer, 0, DistanceBits);
+    std::array<std::uint32_t, MaxCodeBits + 1> counts{};
+    for (const std::uint8_t length : lengths)
+        ++counts[length];
+    counts[0] = 0;
+    std::array<std::uint32_t, MaxCodeBits + 1> next{};
+    for (std::size_t bits = 1, code = 0; bits <= MaxCodeBits; ++bits) {
+        code = (code + counts[bits - 1]) << 1;
+        next[bits] = static_cast<std::uint32_t>(code);
+    }
+    std::array<std::uint32_t, Symbols> codes{};
+    for (std::size_t symbol = 0; symbol < Symbols; ++symbol) {
+        const unsigned length = lengths[symbol];
+        if (length == 0)
+            continue;
+        const std::uint32_t code = next[length]++;
+        for (unsigned bit = 0; bit < length; ++bit)
+            codes[symbol] |= ((code >> bit) & 1u) << (length - 1 - bit);
+    }
+    return codes;
+}
+
+// The length code of a copy of MinMatch to MaxMatch bytes.
+std::size_t MatchLengthCode(std::size_t length)
+{
+    return static_cast<std::size_t>(std::upper_bound(MatchLengths.begin(), MatchLengths.end(), length) -
+                                    MatchLengths.begin() - 1);
+}
+
+// The code of a run's block, from the row width alone: short codes for the few
+// symbols a repeated row needs (the filter byte, a zero, copies of the byte
+// before), sent in the block's header. The fixed code took 13 bits for each
+// copy and made an image at 1200 dpi, zoom 200 %, a quarter larger than zlib.
+RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
+{
+    RunBlockCode code;
+    const std::size_t rest = (rowBytes - 1) % MaxMatch;
+    code.RestSymbol = rest >= MinMatch ? FirstLengthSymbol + MatchLengthCode(rest) : 0;
+    std::array<std::uint8_t, LiteralLengthSymbols> lengths{};
+    lengths[LongestCopySymbol] = 1;
+    lengths[0] = 2;
+    lengths[UpFilter] = 3;
+    lengths[EndOfBlock] = code.RestSymbol != 0 ? 4 : 3;
+    if (code.RestSymbol != 0)
+        lengths[code.RestSymbol] = 4;
+    code.Lengths = lengths;
+    code.Codes = MakeCanonicalCodes(lengths);
+
+    // The header: the block's type, the number of each kind of length, the
+    // code of the lengths (eight symbols of three bits), then the lengths of
+    // the literal and length codes and of the one distance code.
+    BitPacker packer{code.Header};
+    PutBits(packer, DynamicHuffmanBlock << 1, 3);
+    PutBits(packer, static_cast<std::uint32_t>(LiteralLengthSymbols - 257), 5);
+    PutBits(packer, 0, 5);
+    PutBits(packer, static_cast<std::uint32_t>(LengthCodeOrder.size() - 4), 4);
+    std::array<std::uint8_t, LengthCodeSymbols> lengthCodeLengths{};
+    for (const std::size_t symbol : {0, 1, 2, 3, 4, 5, 17, 18})
+        lengthCodeLengths[symbol] = 3;
+    for (const std::uint8_t symbol : LengthCodeOrder)
+        PutBits(packer, lengthCodeLengths[symbol], 3);
+    const auto lengthCodes = MakeCanonicalCodes(lengthCodeLengths);
+    std::vector<std::uint8_t> all(lengths.begin(), lengths.end());
+    all.push_back(1);   // the distance code of one byte back
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t zeros = 0;
+        while (i + zeros < all.size() && all[i + zeros] == 0)
+            ++zeros;
+        if (zeros == 0) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), all[i++]);
+            continue;
+        }
+        i += zeros;
+        for (; zeros >= 11; zeros -= std::min<std::size_t>(zeros, 138)) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 18);
+            PutBits(packer, static_cast<std::uint32_t>(std::min<std::size_t>(zeros, 138) - 11), 7);
+        }
+        if (zeros >= 3) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 17);
+            PutBits(packer, static_cast<std::uint32_t>(zeros - 3), 3);
+            zeros = 0;
+        }
+        for (; zeros > 0; --zeros)
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 0);
+    }
+    code.HeaderBits = packer.Count;
+    code.HeaderLastBits = static_cast<std::uint32_t>(packer.Bits);
+    return code;
 }
 
 // A repeated row: its filter byte, a zero, and the other zeros as copies of
-// the one before.
-void PutRepeatedRow(BitPacker& packer, std::size_t rowBytes)
+// the byte before.
+void PutRepeatedRow(BitPacker& packer, const RunBlockCode& code, std::size_t rowBytes)
 {
-    PutFixedSymbol(packer, UpFilter);
-    PutFixedSymbol(packer, 0);
+    const std::uint32_t* codes = code.Codes.data();
+    const std::uint8_t* lengths = code.Lengths.data();
+    PutSymbol(packer, codes, lengths, UpFilter);
+    PutSymbol(packer, codes, lengths, 0);
     std::size_t zeros = rowBytes - 1;
-    for (; zeros >= MinMatch; zeros -= std::min(zeros, MaxMatch))
-        PutRepeatOfPreviousByte(packer, std::min(zeros, MaxMatch));
+    for (; zeros >= MaxMatch; zeros -= MaxMatch) {
+        // The distance code, one bit of 0, follows.
+        PutBits(packer, codes[LongestCopySymbol], lengths[LongestCopySymbol] + 1u);
+    }
+    if (zeros >= MinMatch) {
+        PutSymbol(packer, codes, lengths, code.RestSymbol);
+        const std::size_t lengthCode = code.RestSymbol - FirstLengthSymbol;
+        PutBits(packer, static_cast<std::uint32_t>(zeros - MatchLengths[lengthCode]), MatchLengthExtraBits[lengthCode]);
+        PutBits(packer, 0, 1);
+        zeros = 0;
+    }
     // A copy is three long at least: one or two zeros left over go as they are.
     for (; zeros > 0; --zeros)
-        PutFixedSymbol(packer, 0);
+        PutSymbol(packer, codes, lengths, 0);
 }
 
-// A long run of rows equal to the one above, encoded by us as one block of
-// the fixed code: deflating its zeros was most of a batch's CPU time. The
-// full flush before it ends every reference back, so what zlib makes after
-// it refers only to what zlib has seen since.
+// A long run of rows equal to the one above, encoded by us as one block:
+// deflating its zeros was most of a batch's CPU time. The full flush before
+// it ends every reference back, so what zlib makes after it refers only to
+// what zlib has seen since.
 void EncodeRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
+    if (encoder.RunCode.Header.empty())
+        encoder.RunCode = MakeRunBlockCode(encoder.RowBytes);
+    const RunBlockCode& code = encoder.RunCode;
     DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
     CountRepeatedRows(encoder, rows);
     std::vector<std::uint8_t>& encoded = encoder.Encoded;
-    encoded.clear();
-    BitPacker packer{encoded};
-    PutBits(packer, FixedHuffmanBlock << 1, 3);
+    encoded.assign(code.Header.begin(), code.Header.end());
+    BitPacker packer{encoded, code.HeaderLastBits, code.HeaderBits};
     for (; rows > 0; --rows) {
-        PutRepeatedRow(packer, encoder.RowBytes);
+        PutRepeatedRow(packer, code, encoder.RowBytes);
         if (encoded.size() >= EncodedPieceBytes) {
             AppendImageData(png, encoder, encoded.data(), encoded.size());
             encoded.clear();
         }
     }
-    PutFixedSymbol(packer, EndOfBlock);
+    PutSymbol(packer, code.Codes.data(), code.Lengths.data(), EndOfBlock);
     PutBits(packer, 0, 3);
     if (packer.Count > 0)
         PutBits(packer, 0, 8 - packer.Count);
