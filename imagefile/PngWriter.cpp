@@ -32,10 +32,11 @@ constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
 constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
 // Runs of repeated rows at least this long are encoded by us rather than by
 // zlib. Each needs a full flush (zlib clears its hash table and forgets the
-// rows before), which shorter runs do not pay back: encoding every run made a
-// default batch slower and its files a fifth larger, while 4 to 64 KiB made
-// no difference to measure, and 16 KiB takes a default barcode's bars.
-constexpr std::size_t MinEncodedRunBytes = 16 * 1024;
+// rows before), which the shortest runs do not pay back: encoding every run
+// made a default batch slower and its files larger. From 2 to 64 KiB the time
+// did not change measurably; from 4 KiB the default image's short run below
+// the bars is encoded too, a percent off its size.
+constexpr std::size_t MinEncodedRunBytes = 4 * 1024;
 // Our encoded bytes reach the image data in pieces of about this size.
 constexpr std::size_t EncodedPieceBytes = 4096;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.

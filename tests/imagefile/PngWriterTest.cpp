@@ -269,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
     RowRunCase{"RowsWiderThanTheFedBlock", 12000, 40, 3, 4, Rgb, 13, 1},
     RowRunCase{"EveryRowRepeatsTheFirstToTheEnd", 1000, 300, 3, 4, Rgb, 300, 1},
     // Rows of 128 bytes with their filter byte: runs one row short of the
-    // 16 KiB that the writer encodes itself, and exactly that long.
-    RowRunCase{"RunsJustShortOfEncoded", 127, 384, 1, 4, Rgb, 128, 1, true},
-    RowRunCase{"RunsJustLongEnoughToEncode", 127, 387, 1, 4, Rgb, 129, 1, true},
+    // 4 KiB that the writer encodes itself, and exactly that long.
+    RowRunCase{"RunsJustShortOfEncoded", 127, 96, 1, 4, Rgb, 32, 1, true},
+    RowRunCase{"RunsJustLongEnoughToEncode", 127, 99, 1, 4, Rgb, 33, 1, true},
     // Zeros after a row's first: none, one, two and three, too few for a
-    // copy or just enough, in runs of 16 KiB and more.
+    // copy or just enough, in runs long enough to be encoded.
     RowRunCase{"OneByteRows", 1, 20000, 1, 4, Rgb, 10000, 1, true},
     RowRunCase{"TwoByteRows", 1, 12000, 2, 4, Rgb, 6000, 1, true},
     RowRunCase{"ThreeByteRows", 1, 9000, 3, 1, Bgr, 4500, 1, true},
