@@ -104,6 +104,13 @@ constexpr std::size_t LongestCopySymbol = 285;
 constexpr std::size_t LiteralLengthSymbols = 286;
 constexpr std::size_t LengthCodeSymbols = 19;
 constexpr std::size_t MaxCodeBits = 15;
+// Symbols of the code of lengths that stand for runs of zero lengths: 3 to 10
+// of them after three extra bits, 11 to 138 after seven.
+constexpr std::size_t FewZeroLengths = 17;
+constexpr std::size_t ManyZeroLengths = 18;
+constexpr std::size_t MinFewZeroLengths = 3;
+constexpr std::size_t MinManyZeroLengths = 11;
+constexpr std::size_t MaxManyZeroLengths = 138;
 constexpr std::uint32_t DynamicHuffmanBlock = 2;   // BTYPE, after the bit that marks the last block
 constexpr std::array<std::uint16_t, 29> MatchLengths = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27,
                                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -142,7 +149,7 @@ struct ImageDataEncoder {
         for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
             RepeatedRows[r * line] = UpFilter;
         LineChecksum = adler32_z(adler32_z(0, nullptr, 0), RepeatedRows.data(), line);
-        Encoded.reserve(EncodedPieceBytes + line);
+        Encoded.reserve(2 * EncodedPieceBytes);
     }
     ImageDataEncoder(const ImageDataEncoder&) = delete;
     ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
@@ -339,7 +346,10 @@ RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
     PutBits(packer, 0, 5);
     PutBits(packer, static_cast<std::uint32_t>(LengthCodeOrder.size() - 4), 4);
     std::array<std::uint8_t, LengthCodeSymbols> lengthCodeLengths{};
-    for (const std::size_t symbol : {0, 1, 2, 3, 4, 5, 17, 18})
+    // The lengths used here, 0 to 4, one more to make the code complete, and
+    // the runs of zeros.
+    for (const std::size_t symbol : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                                     std::size_t{5}, FewZeroLengths, ManyZeroLengths})
         lengthCodeLengths[symbol] = 3;
     for (const std::uint8_t symbol : LengthCodeOrder)
         PutBits(packer, lengthCodeLengths[symbol], 3);
@@ -355,13 +365,13 @@ RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
             continue;
         }
         i += zeros;
-        for (; zeros >= 11; zeros -= std::min<std::size_t>(zeros, 138)) {
-            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 18);
-            PutBits(packer, static_cast<std::uint32_t>(std::min<std::size_t>(zeros, 138) - 11), 7);
+        for (; zeros >= MinManyZeroLengths; zeros -= std::min(zeros, MaxManyZeroLengths)) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), ManyZeroLengths);
+            PutBits(packer, static_cast<std::uint32_t>(std::min(zeros, MaxManyZeroLengths) - MinManyZeroLengths), 7);
         }
-        if (zeros >= 3) {
-            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 17);
-            PutBits(packer, static_cast<std::uint32_t>(zeros - 3), 3);
+        if (zeros >= MinFewZeroLengths) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), FewZeroLengths);
+            PutBits(packer, static_cast<std::uint32_t>(zeros - MinFewZeroLengths), 3);
             zeros = 0;
         }
         for (; zeros > 0; --zeros)
