@@ -342,7 +342,7 @@ RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
     // the literal and length codes and of the one distance code.
     BitPacker packer{code.Header};
     PutBits(packer, DynamicHuffmanBlock << 1, 3);
-    PutBits(packer, static_cast<std::uint32_t>(LiteralLengthSymbols - 257), 5);
+    PutBits(packer, static_cast<std::uint32_t>(LiteralLengthSymbols - FirstLengthSymbol), 5);
     PutBits(packer, 0, 5);
     PutBits(packer, static_cast<std::uint32_t>(LengthCodeOrder.size() - 4), 4);
     std::array<std::uint8_t, LengthCodeSymbols> lengthCodeLengths{};
