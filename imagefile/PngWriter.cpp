@@ -26,17 +26,19 @@ constexpr std::size_t PhysSize = 9;   // pixels per unit across and down, then t
 constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;        // zlib's and libpng's default
 constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
-// Rows that repeat the one above go to zlib in blocks of about this size, so
-// a tall run costs a few calls instead of one a row.
-constexpr std::size_t RepeatedRowBlockBytes = 256 * 1024;
-// Deflating the block once costs about as much as deflating a few of them:
-// only runs of this many blocks or more go in as copies of it.
-constexpr std::size_t MinCopiedBlocks = 4;
-// An image too short for a copied run feeds its repeated rows from a smaller
-// block: zlib's output does not depend on how its input is divided, and each
-// fresh page of the block is a page fault (about 10 us on a virtual machine)
-// in a process that writes one small image.
+// Repeated rows go to zlib in blocks of about this size, so a run costs a few
+// calls instead of one a row. Each fresh page of the block is a page fault
+// (about 10 us on a virtual machine) in a process that writes one small image.
 constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
+// Runs of repeated rows at least this long are encoded by us rather than by
+// zlib. Each needs a full flush (zlib clears its hash table and forgets the
+// rows before), which the shortest runs do not pay back: encoding every run
+// made a default batch slower and its files larger. From 2 to 64 KiB the time
+// did not change measurably; from 4 KiB the default image's short run below
+// the bars is encoded too, a percent off its size.
+constexpr std::size_t MinEncodedRunBytes = 4 * 1024;
+// Our encoded bytes reach the image data in pieces of about this size.
+constexpr std::size_t EncodedPieceBytes = 4096;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.
 constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
 constexpr png_byte UpFilter = 2;
@@ -94,6 +96,44 @@ void WritePhysChunk(png_structp png, double dpi)
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("pHYs"), data, PhysSize);
 }
 
+constexpr std::size_t MinMatch = 3;
+constexpr std::size_t MaxMatch = 258;
+constexpr std::size_t EndOfBlock = 256;
+constexpr std::size_t FirstLengthSymbol = 257;
+constexpr std::size_t LongestCopySymbol = 285;
+constexpr std::size_t LiteralLengthSymbols = 286;
+constexpr std::size_t LengthCodeSymbols = 19;
+constexpr std::size_t MaxCodeBits = 15;
+// Symbols of the code of lengths that stand for runs of zero lengths: 3 to 10
+// of them after three extra bits, 11 to 138 after seven.
+constexpr std::size_t FewZeroLengths = 17;
+constexpr std::size_t ManyZeroLengths = 18;
+constexpr std::size_t MinFewZeroLengths = 3;
+constexpr std::size_t MinManyZeroLengths = 11;
+constexpr std::size_t MaxManyZeroLengths = 138;
+constexpr std::uint32_t DynamicHuffmanBlock = 2;   // BTYPE, after the bit that marks the last block
+constexpr std::array<std::uint16_t, 29> MatchLengths = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27,
+                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> MatchLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+// The order in which a block's header gives the lengths of the code of
+// lengths, as far as the last one used here (that of length 1).
+constexpr std::array<std::uint8_t, 18> LengthCodeOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+// An empty stored block ends on a byte, as zlib's own flushes do, so that
+// zlib's next block can follow.
+constexpr std::uint8_t StoredBlockLengths[] = {0x00, 0x00, 0xFF, 0xFF};
+
+// The Huffman code of the block that a run of repeated rows becomes, and the
+// block's header, whose last bits are not yet a whole byte.
+struct RunBlockCode {
+    std::array<std::uint8_t, LiteralLengthSymbols> Lengths{};
+    std::array<std::uint32_t, LiteralLengthSymbols> Codes{};
+    std::size_t RestSymbol = 0;            // the copy after the longest ones in a row; 0 for none
+    std::vector<std::uint8_t> Header;
+    std::uint32_t HeaderLastBits = 0;
+    unsigned HeaderBits = 0;
+};
+
 // What the image data is made with. It lives outside the function that
 // libpng may leave through longjmp, so that the jump cannot skip the release
 // of zlib's state or of the rows.
@@ -103,17 +143,13 @@ struct ImageDataEncoder {
           Previous(RowBytes), Current(RowBytes), Filtered(RowBytes + 1), Output(IdatBytes)
     {
         const std::size_t line = RowBytes + 1;
-        RepeatedRowsPerBlock = std::max<std::size_t>(1, RepeatedRowBlockBytes / line);
-        // Room for the block deflated on its own, only where a run can be long
-        // enough to be copied.
-        if (static_cast<std::size_t>(view.Height) > MinCopiedBlocks * RepeatedRowsPerBlock)
-            DeflatedBlock.resize(compressBound(static_cast<uLong>(RepeatedRowsPerBlock * line)) + DeflatedBlockSlack);
-        else
-            RepeatedRowsPerBlock = std::max<std::size_t>(1, std::min(RepeatedRowsPerBlock, FedRepeatedRowBytes / line));
+        RepeatedRowsPerBlock = std::max<std::size_t>(1, FedRepeatedRowBytes / line);
         // Under Up a row equal to the one above is its filter byte and zeros.
         RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
         for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
             RepeatedRows[r * line] = UpFilter;
+        LineChecksum = adler32_z(adler32_z(0, nullptr, 0), RepeatedRows.data(), line);
+        Encoded.reserve(2 * EncodedPieceBytes);
     }
     ImageDataEncoder(const ImageDataEncoder&) = delete;
     ImageDataEncoder& operator=(const ImageDataEncoder&) = delete;
@@ -123,23 +159,19 @@ struct ImageDataEncoder {
             deflateEnd(&Stream);
     }
 
-    // A stored block and a flush marker beyond zlib's own bound.
-    static constexpr std::size_t DeflatedBlockSlack = 64;
-
     std::size_t RowBytes;
     std::vector<std::uint8_t> Previous;    // the row above in file order; zeros above the first
     std::vector<std::uint8_t> Current;
     std::vector<std::uint8_t> Filtered;
     std::vector<std::uint8_t> RepeatedRows;
     std::size_t RepeatedRowsPerBlock = 0;
-    std::vector<std::uint8_t> DeflatedBlock;   // RepeatedRows deflated alone, ending on a byte
-    std::size_t DeflatedBlockSize = 0;         // 0 until made
-    uLong BlockChecksum = 0;                   // Adler-32 of all of RepeatedRows, once BlockChecksumKnown
-    bool BlockChecksumKnown = false;
+    uLong LineChecksum = 0;                // Adler-32 of one repeated row
+    std::vector<std::uint8_t> Encoded;     // deflate bytes of our own, on their way out
+    RunBlockCode RunCode;                  // made for the first run encoded
     std::vector<std::uint8_t> Output;
     z_stream Stream{};
     bool Started = false;
-    uLong Checksum = 0;                         // Adler-32 of all the rows so far
+    uLong Checksum = 0;                    // Adler-32 of all the rows so far
 };
 
 void WriteImageDataChunk(png_structp png, ImageDataEncoder& encoder, std::size_t size)
@@ -203,71 +235,213 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
     DeflateUncountedImageData(png, encoder, data, size, flush);
 }
 
-uLong RepeatedBlockChecksum(ImageDataEncoder& encoder)
+// The repeated rows are all alike, so their checksum comes from one row's by
+// doubling rather than from summing them all again: the summing was an
+// eighth of a batch's CPU time. Adler-32 needs the length only modulo its
+// prime, which keeps the doubled lengths from overflowing.
+void CountRepeatedRows(ImageDataEncoder& encoder, std::size_t rows)
 {
-    if (!encoder.BlockChecksumKnown) {
-        encoder.BlockChecksum = adler32_z(adler32_z(0, nullptr, 0), encoder.RepeatedRows.data(), encoder.RepeatedRows.size());
-        encoder.BlockChecksumKnown = true;
+    constexpr std::size_t AdlerPrime = 65521;
+    uLong piece = encoder.LineChecksum;
+    std::size_t pieceBytes = (encoder.RowBytes + 1) % AdlerPrime;
+    for (; rows > 0; rows >>= 1) {
+        if (rows & 1)
+            encoder.Checksum = adler32_combine(encoder.Checksum, piece, static_cast<z_off_t>(pieceBytes));
+        piece = adler32_combine(piece, piece, static_cast<z_off_t>(pieceBytes));
+        pieceBytes = pieceBytes * 2 % AdlerPrime;
     }
-    return encoder.BlockChecksum;
 }
 
-// Whole blocks of repeated rows are all alike, so their checksum is taken
-// once and combined: summing them again was an eighth of a batch's CPU time.
 void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
+    CountRepeatedRows(encoder, rows);
     const std::size_t line = encoder.RowBytes + 1;
     while (rows > 0) {
         const std::size_t block = std::min(rows, encoder.RepeatedRowsPerBlock);
-        const std::size_t bytes = block * line;
-        if (block == encoder.RepeatedRowsPerBlock) {
-            encoder.Checksum = adler32_combine(encoder.Checksum, RepeatedBlockChecksum(encoder), static_cast<z_off_t>(bytes));
-            DeflateUncountedImageData(png, encoder, encoder.RepeatedRows.data(), bytes, Z_NO_FLUSH);
-        } else {
-            DeflateImageData(png, encoder, encoder.RepeatedRows.data(), bytes, Z_NO_FLUSH);
-        }
+        DeflateUncountedImageData(png, encoder, encoder.RepeatedRows.data(), block * line, Z_NO_FLUSH);
         rows -= block;
     }
 }
 
-// The block of repeated rows as a deflate stream of its own that refers to
-// nothing before it and ends on a byte without ending the stream, so that
-// copies of it can stand anywhere in the image data after a full flush.
-void DeflateRepeatedBlock(png_structp png, ImageDataEncoder& encoder)
+// Deflate bits go into bytes from the least significant bit up.
+struct BitPacker {
+    std::vector<std::uint8_t>& Bytes;
+    std::uint64_t Bits = 0;
+    unsigned Count = 0;
+};
+
+void PutBits(BitPacker& packer, std::uint32_t value, unsigned count)
 {
-    z_stream block{};
-    if (deflateInit2(&block, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
-        png_error(png, "deflate cannot start");
-    block.next_in = encoder.RepeatedRows.data();
-    block.avail_in = static_cast<uInt>(encoder.RepeatedRows.size());
-    block.next_out = encoder.DeflatedBlock.data();
-    block.avail_out = static_cast<uInt>(encoder.DeflatedBlock.size());
-    const int result = deflate(&block, Z_SYNC_FLUSH);
-    const bool complete = result == Z_OK && block.avail_in == 0 && block.avail_out > 0;
-    const std::size_t size = encoder.DeflatedBlock.size() - block.avail_out;
-    deflateEnd(&block);
-    if (!complete)
-        png_error(png, "deflate failed");
-    encoder.DeflatedBlockSize = size;
+    packer.Bits |= std::uint64_t{value} << packer.Count;
+    packer.Count += count;
+    for (; packer.Count >= 8; packer.Count -= 8) {
+        packer.Bytes.push_back(static_cast<std::uint8_t>(packer.Bits));
+        packer.Bits >>= 8;
+    }
 }
 
-// A run of rows equal to the one above. A long run goes in as copies of the
-// block deflated once, and the rest row by row: the full flush before them ends every
-// reference back, so what zlib makes after them refers only to itself.
-void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+void PutSymbol(BitPacker& packer, const std::uint32_t* codes, const std::uint8_t* lengths, std::size_t symbol)
 {
-    const std::size_t perBlock = encoder.RepeatedRowsPerBlock;
-    if (rows >= MinCopiedBlocks * perBlock && !encoder.DeflatedBlock.empty()) {
-        if (encoder.DeflatedBlockSize == 0)
-            DeflateRepeatedBlock(png, encoder);
-        DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
-        const auto blockBytes = static_cast<z_off_t>(encoder.RepeatedRows.size());
-        for (; rows >= perBlock; rows -= perBlock) {
-            AppendImageData(png, encoder, encoder.DeflatedBlock.data(), encoder.DeflatedBlockSize);
-            encoder.Checksum = adler32_combine(encoder.Checksum, RepeatedBlockChecksum(encoder), blockBytes);
+    PutBits(packer, codes[symbol], lengths[symbol]);
+}
+
+// The canonical Huffman codes of the lengths, ready to send: Huffman codes go
+// from their most significant bit, the reverse of every other field.
+template <std::size_t Symbols>
+std::array<std::uint32_t, Symbols> MakeCanonicalCodes(const std::array<std::uint8_t, Symbols>& lengths)
+{
+    std::array<std::uint32_t, MaxCodeBits + 1> counts{};
+    for (const std::uint8_t length : lengths)
+        ++counts[length];
+    counts[0] = 0;
+    std::array<std::uint32_t, MaxCodeBits + 1> next{};
+    for (std::size_t bits = 1, code = 0; bits <= MaxCodeBits; ++bits) {
+        code = (code + counts[bits - 1]) << 1;
+        next[bits] = static_cast<std::uint32_t>(code);
+    }
+    std::array<std::uint32_t, Symbols> codes{};
+    for (std::size_t symbol = 0; symbol < Symbols; ++symbol) {
+        const unsigned length = lengths[symbol];
+        if (length == 0)
+            continue;
+        const std::uint32_t code = next[length]++;
+        for (unsigned bit = 0; bit < length; ++bit)
+            codes[symbol] |= ((code >> bit) & 1u) << (length - 1 - bit);
+    }
+    return codes;
+}
+
+// The length code of a copy of MinMatch to MaxMatch bytes.
+std::size_t MatchLengthCode(std::size_t length)
+{
+    return static_cast<std::size_t>(std::upper_bound(MatchLengths.begin(), MatchLengths.end(), length) -
+                                    MatchLengths.begin() - 1);
+}
+
+// The code of a run's block, from the row width alone: short codes for the few
+// symbols a repeated row needs (the filter byte, a zero, copies of the byte
+// before), sent in the block's header. The fixed code took 13 bits for each
+// copy and made an image at 1200 dpi, zoom 200 %, a quarter larger than zlib.
+RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
+{
+    RunBlockCode code;
+    const std::size_t rest = (rowBytes - 1) % MaxMatch;
+    code.RestSymbol = rest >= MinMatch ? FirstLengthSymbol + MatchLengthCode(rest) : 0;
+    std::array<std::uint8_t, LiteralLengthSymbols> lengths{};
+    lengths[LongestCopySymbol] = 1;
+    lengths[0] = 2;
+    lengths[UpFilter] = 3;
+    lengths[EndOfBlock] = code.RestSymbol != 0 ? 4 : 3;
+    if (code.RestSymbol != 0)
+        lengths[code.RestSymbol] = 4;
+    code.Lengths = lengths;
+    code.Codes = MakeCanonicalCodes(lengths);
+
+    // The header: the block's type, the number of each kind of length, the
+    // code of the lengths (eight symbols of three bits), then the lengths of
+    // the literal and length codes and of the one distance code.
+    BitPacker packer{code.Header};
+    PutBits(packer, DynamicHuffmanBlock << 1, 3);
+    PutBits(packer, static_cast<std::uint32_t>(LiteralLengthSymbols - FirstLengthSymbol), 5);
+    PutBits(packer, 0, 5);
+    PutBits(packer, static_cast<std::uint32_t>(LengthCodeOrder.size() - 4), 4);
+    std::array<std::uint8_t, LengthCodeSymbols> lengthCodeLengths{};
+    // The lengths used here, 0 to 4, one more to make the code complete, and
+    // the runs of zeros.
+    for (const std::size_t symbol : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                                     std::size_t{5}, FewZeroLengths, ManyZeroLengths})
+        lengthCodeLengths[symbol] = 3;
+    for (const std::uint8_t symbol : LengthCodeOrder)
+        PutBits(packer, lengthCodeLengths[symbol], 3);
+    const auto lengthCodes = MakeCanonicalCodes(lengthCodeLengths);
+    std::vector<std::uint8_t> all(lengths.begin(), lengths.end());
+    all.push_back(1);   // the distance code of one byte back
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t zeros = 0;
+        while (i + zeros < all.size() && all[i + zeros] == 0)
+            ++zeros;
+        if (zeros == 0) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), all[i++]);
+            continue;
+        }
+        i += zeros;
+        for (; zeros >= MinManyZeroLengths; zeros -= std::min(zeros, MaxManyZeroLengths)) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), ManyZeroLengths);
+            PutBits(packer, static_cast<std::uint32_t>(std::min(zeros, MaxManyZeroLengths) - MinManyZeroLengths), 7);
+        }
+        if (zeros >= MinFewZeroLengths) {
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), FewZeroLengths);
+            PutBits(packer, static_cast<std::uint32_t>(zeros - MinFewZeroLengths), 3);
+            zeros = 0;
+        }
+        for (; zeros > 0; --zeros)
+            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 0);
+    }
+    code.HeaderBits = packer.Count;
+    code.HeaderLastBits = static_cast<std::uint32_t>(packer.Bits);
+    return code;
+}
+
+// A repeated row: its filter byte, a zero, and the other zeros as copies of
+// the byte before.
+void PutRepeatedRow(BitPacker& packer, const RunBlockCode& code, std::size_t rowBytes)
+{
+    const std::uint32_t* codes = code.Codes.data();
+    const std::uint8_t* lengths = code.Lengths.data();
+    PutSymbol(packer, codes, lengths, UpFilter);
+    PutSymbol(packer, codes, lengths, 0);
+    std::size_t zeros = rowBytes - 1;
+    for (; zeros >= MaxMatch; zeros -= MaxMatch) {
+        // The distance code, one bit of 0, follows.
+        PutBits(packer, codes[LongestCopySymbol], lengths[LongestCopySymbol] + 1u);
+    }
+    if (zeros >= MinMatch) {
+        PutSymbol(packer, codes, lengths, code.RestSymbol);
+        const std::size_t lengthCode = code.RestSymbol - FirstLengthSymbol;
+        PutBits(packer, static_cast<std::uint32_t>(zeros - MatchLengths[lengthCode]), MatchLengthExtraBits[lengthCode]);
+        PutBits(packer, 0, 1);
+        zeros = 0;
+    }
+    // A copy is three long at least: one or two zeros left over go as they are.
+    for (; zeros > 0; --zeros)
+        PutSymbol(packer, codes, lengths, 0);
+}
+
+// A long run of rows equal to the one above, encoded by us as one block:
+// deflating its zeros was most of a batch's CPU time. The full flush before
+// it ends every reference back, so what zlib makes after it refers only to
+// what zlib has seen since.
+void EncodeRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    if (encoder.RunCode.Header.empty())
+        encoder.RunCode = MakeRunBlockCode(encoder.RowBytes);
+    const RunBlockCode& code = encoder.RunCode;
+    DeflateImageData(png, encoder, nullptr, 0, Z_FULL_FLUSH);
+    CountRepeatedRows(encoder, rows);
+    std::vector<std::uint8_t>& encoded = encoder.Encoded;
+    encoded.assign(code.Header.begin(), code.Header.end());
+    BitPacker packer{encoded, code.HeaderLastBits, code.HeaderBits};
+    for (; rows > 0; --rows) {
+        PutRepeatedRow(packer, code, encoder.RowBytes);
+        if (encoded.size() >= EncodedPieceBytes) {
+            AppendImageData(png, encoder, encoded.data(), encoded.size());
+            encoded.clear();
         }
     }
-    DeflateRepeatedRows(png, encoder, rows);
+    PutSymbol(packer, code.Codes.data(), code.Lengths.data(), EndOfBlock);
+    PutBits(packer, 0, 3);
+    if (packer.Count > 0)
+        PutBits(packer, 0, 8 - packer.Count);
+    encoded.insert(encoded.end(), std::begin(StoredBlockLengths), std::end(StoredBlockLengths));
+    AppendImageData(png, encoder, encoded.data(), encoded.size());
+}
+
+void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
+{
+    if (rows * (encoder.RowBytes + 1) >= MinEncodedRunBytes)
+        EncodeRepeatedRows(png, encoder, rows);
+    else
+        DeflateRepeatedRows(png, encoder, rows);
 }
 
 // The zlib header that zlib itself would write for our window and level.
@@ -285,11 +459,11 @@ void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
 // The rows, filtered with Up, as one zlib stream in IDAT chunks. Up alone:
 // choosing a filter for every row cost two thirds of the write, while a
 // barcode's rows mostly repeat the one above, which Up turns into zeros. Rows
-// equal to the one above are counted and go in as ready-made zero rows.
+// equal to the one above are counted and go in together.
 void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
 {
-    // Raw deflate: the header and the checksum are ours, since copies of the
-    // repeated block reach the stream behind zlib's back.
+    // Raw deflate: the header and the checksum are ours, since our encoding
+    // of long runs of repeated rows reaches the stream behind zlib's back.
     if (deflateInit2(&encoder.Stream, CompressionLevel, Z_DEFLATED, -WindowBits, MemoryLevel, Z_FILTERED) != Z_OK)
         png_error(png, "deflate cannot start");
     encoder.Started = true;

@@ -144,11 +144,74 @@ TestRaster MakeRowRunRaster(const RowRunCase& c)
     return raster;
 }
 
+// The image data of a PNG file run through zlib's inflate: complete only
+// when the stream ends, its checksum holds and no byte is left over.
+struct InflatedImageData {
+    bool Complete = false;
+    std::vector<std::uint8_t> Header;
+    std::vector<std::uint8_t> Bytes;
+};
+
+InflatedImageData InflateImageData(const std::vector<PngChunk>& chunks, std::size_t expectedBytes)
+{
+    std::vector<std::uint8_t> data;
+    for (const PngChunk& chunk : chunks)
+        if (chunk.Type == "IDAT")
+            data.insert(data.end(), chunk.Data.begin(), chunk.Data.end());
+    InflatedImageData inflated;
+    inflated.Header.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, data.size())));
+    // Room for one byte too many, to see a stream that would run on.
+    inflated.Bytes.resize(expectedBytes + 1);
+    z_stream stream{};
+    EXPECT_EQ(inflateInit(&stream), Z_OK);
+    stream.next_in = data.data();
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = inflated.Bytes.data();
+    stream.avail_out = static_cast<uInt>(inflated.Bytes.size());
+    const int result = inflate(&stream, Z_FINISH);
+    inflated.Complete = result == Z_STREAM_END && stream.avail_in == 0;
+    inflated.Bytes.resize(stream.total_out);
+    inflateEnd(&stream);
+    return inflated;
+}
+
+// The rows of decoded pixels, each filtered with Up behind its filter byte.
+std::vector<std::uint8_t> FilterRowsWithUp(const DecodedImage& image)
+{
+    const auto rowBytes = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Channels);
+    std::vector<std::uint8_t> filtered;
+    filtered.reserve((rowBytes + 1) * static_cast<std::size_t>(image.Height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.Height); ++y) {
+        const std::uint8_t* row = image.Pixels.data() + y * rowBytes;
+        filtered.push_back(2);
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            filtered.push_back(static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - rowBytes] : 0)));
+    }
+    return filtered;
+}
+
+// The two bytes zlib itself puts first at the level and settings the writer
+// keeps.
+std::vector<std::uint8_t> ZlibOwnHeader()
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_FILTERED), Z_OK);
+    std::vector<std::uint8_t> out(64);
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    deflateEnd(&stream);
+    out.resize(2);
+    return out;
+}
+
 class PngRowRuns : public ::testing::TestWithParam<RowRunCase> {};
 
 // Rows equal to the one above take a shorter way into the file than the
-// others; whichever way a row takes, and wherever the image data is cut
-// into chunks, it must read back as the raster and pass pngcheck.
+// others, and long runs of them a way of their own past zlib; whichever way
+// a row takes, and wherever the image data is cut into chunks, it must read
+// back as the raster, pass pngcheck, and make one zlib stream, under zlib's
+// own header, of nothing but the rows filtered with Up.
 TEST_P(PngRowRuns, ReadBackAsTheRasterAndPassPngcheck)
 {
     const RowRunCase c = GetParam();
@@ -178,6 +241,12 @@ TEST_P(PngRowRuns, ReadBackAsTheRasterAndPassPngcheck)
                 const auto actual = image.Pixels[static_cast<std::size_t>((std::int64_t{y} * c.Width + x) * c.BytesPerPixel + s)];
                 ASSERT_EQ(actual, expected) << "x " << x << " y " << y << " sample " << s;
             }
+
+    const std::vector<std::uint8_t> filtered = FilterRowsWithUp(image);
+    const InflatedImageData inflated = InflateImageData(chunks, filtered.size());
+    EXPECT_TRUE(inflated.Complete);
+    EXPECT_EQ(inflated.Header, ZlibOwnHeader());
+    EXPECT_TRUE(inflated.Bytes == filtered) << inflated.Bytes.size() << " bytes inflated of " << filtered.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
@@ -195,69 +264,36 @@ INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(
     // Runs of a megabyte and more between single changed rows, the second
     // with some rows left over beyond whole blocks of 256 KiB.
     RowRunCase{"LongRunsOfEqualSteps", 100, 13924, 3, 4, Rgb, 3481, 1, true},
-    RowRunCase{"LongRunsOfWideRows", 3001, 1200, 1, 1, Bgr, 400, 1, true}),
+    RowRunCase{"LongRunsOfWideRows", 3001, 1200, 1, 1, Bgr, 400, 1, true},
+    RowRunCase{"BarcodeSizeRunsOfTwoHundred", 444, 307, 3, 4, Rgb, 200, 1},
+    RowRunCase{"RowsWiderThanTheFedBlock", 12000, 40, 3, 4, Rgb, 13, 1},
+    RowRunCase{"EveryRowRepeatsTheFirstToTheEnd", 1000, 300, 3, 4, Rgb, 300, 1},
+    // Rows of 128 bytes with their filter byte: runs one row short of the
+    // 4 KiB that the writer encodes itself, and exactly that long.
+    RowRunCase{"RunsJustShortOfEncoded", 127, 96, 1, 4, Rgb, 32, 1, true},
+    RowRunCase{"RunsJustLongEnoughToEncode", 127, 99, 1, 4, Rgb, 33, 1, true},
+    // Zeros after a row's first: none, one, two and three, too few for a
+    // copy or just enough, in runs long enough to be encoded.
+    RowRunCase{"OneByteRows", 1, 20000, 1, 4, Rgb, 10000, 1, true},
+    RowRunCase{"TwoByteRows", 1, 12000, 2, 4, Rgb, 6000, 1, true},
+    RowRunCase{"ThreeByteRows", 1, 9000, 3, 1, Bgr, 4500, 1, true},
+    RowRunCase{"FourByteRows", 1, 8000, 4, 4, Bgr, 4000, 1, true},
+    // Around the longest copy of 258: 257 to 261 zeros after the first, so
+    // that what is left after one copy is none, one, two or three.
+    RowRunCase{"ZerosOneShortOfALongestCopy", 258, 200, 1, 4, Rgb, 70, 1, true},
+    RowRunCase{"ZerosFillALongestCopy", 259, 200, 1, 4, Rgb, 70, 1, true},
+    RowRunCase{"ZerosOneBeyondALongestCopy", 130, 200, 2, 4, Rgb, 70, 1, true},
+    RowRunCase{"ZerosTwoBeyondALongestCopy", 87, 200, 3, 4, Bgr, 70, 1, true},
+    RowRunCase{"ZerosThreeBeyondTwoLongestCopies", 518, 200, 1, 1, Rgb, 70, 1, true},
+    // Around deflate's window of 32 KiB, and rows wider than it.
+    RowRunCase{"RowsOneShortOfTheWindow", 32767, 9, 1, 4, Rgb, 3, 1, true},
+    RowRunCase{"RowsAsWideAsTheWindow", 8192, 9, 4, 4, Bgr, 3, 1, true},
+    RowRunCase{"RowsOneBeyondTheWindow", 10923, 9, 3, 4, Rgb, 3, 1, true},
+    RowRunCase{"RowsWiderThanTheWindow", 40000, 12, 2, 1, Rgb, 4, 1, true}),
     [](const ::testing::TestParamInfo<RowRunCase>& run) { return std::string(run.param.Name); });
 
-// The zlib stream of the rows filtered with Up, as zlib makes it in one call
-// at the level and settings the writer keeps.
-std::vector<std::uint8_t> DeflateUpFilteredRows(const TestRaster& raster, std::int32_t bytesPerPixel)
-{
-    const auto rowBytes = static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(bytesPerPixel);
-    std::vector<std::uint8_t> filtered;
-    for (std::int32_t y = 0; y < raster.Height; ++y) {
-        const std::uint8_t* row = raster.Bytes.data() + y * raster.Stride;
-        filtered.push_back(2);
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            filtered.push_back(static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - static_cast<std::size_t>(raster.Stride)] : 0)));
-    }
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_FILTERED), Z_OK);
-    std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(filtered.size())));
-    stream.next_in = filtered.data();
-    stream.avail_in = static_cast<uInt>(filtered.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-// An image too short for runs of rows to be copied feeds its repeated rows
-// to zlib in small blocks, and must get exactly the stream zlib makes of all
-// the rows at once: the same image data, byte for byte, as before the blocks
-// were made small. Runs longer than a block, rows wider than one, and a
-// height just short of the copies are the edges.
-TEST(PngWriter, ShortImagesGetZlibsOwnStreamOfTheirRows)
-{
-    struct ShortCase {
-        const char* Name;
-        std::int32_t Width;
-        std::int32_t Height;
-        std::int32_t RunLength;
-    };
-    const ShortCase cases[] = {
-        {"BarcodeSizeRunsOfTwoHundred", 444, 307, 200},
-        {"RowsWiderThanABlock", 12000, 40, 13},
-        {"EveryRowRepeatsTheFirst", 1000, 300, 300},
-        {"JustShortOfCopiedRuns", 444, 784, 783},
-    };
-    TemporaryFolder folder;
-    for (const ShortCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TestRaster raster = MakeRowRunRaster(RowRunCase{c.Name, c.Width, c.Height, 3, 4, Rgb, c.RunLength, 1});
-        const auto path = folder.File(std::string(c.Name) + ".png");
-        ASSERT_TRUE(WriteRaster(path, raster, Rgb));
-        std::vector<std::uint8_t> imageData;
-        for (const PngChunk& chunk : ReadPngChunks(ReadFileBytes(path)))
-            if (chunk.Type == "IDAT")
-                imageData.insert(imageData.end(), chunk.Data.begin(), chunk.Data.end());
-        EXPECT_TRUE(imageData == DeflateUpFilteredRows(raster, 3)) << imageData.size() << " bytes of image data";
-    }
-}
-
 // The clipboard's PNG comes from memory: it must be the file, but for the
-// time of writing, also where long runs of rows are copied.
+// time of writing, also where long runs of rows are encoded past zlib.
 TEST(PngWriter, EncodesInMemoryWhatItWritesToAFile)
 {
     TemporaryFolder folder;
