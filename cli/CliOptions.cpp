@@ -69,6 +69,8 @@ std::string FormatCliUsage()
            "  --no-background   leave the white page out of a vector file\n"
            "  --suggest-width   first move the width to the nearest at which every module is\n"
            "                    a whole number of pixels at the resolution\n"
+           "\n"
+           "OUTPUT:\n"
            "  --verify          write only images that read back as their own number\n"
            "  --info            print the figures of the image instead of writing it\n"
            "  --json            with --info: the figures as one JSON object\n"
