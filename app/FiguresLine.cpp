@@ -1,10 +1,16 @@
 #include "app/FiguresLine.h"
 
+#include "settings/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
+
+// A module to a thousandth of a pixel, as --info gives it; the
+// magnification to a tenth of a percent.
+constexpr int ModuleDecimals = 3;
+constexpr int PercentDecimals = 1;
 
 // The settings an output image is made from; the screen resolution and the
 // record choice leave its pixels as they are.
@@ -28,9 +34,7 @@ std::int64_t PixelCount(const BarcodeFigures& figures)
 // At most one decimal, none when it would be 0: "100", "102.6".
 std::string FormatPercent(double percent)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", percent);
-    std::string result = text;
+    std::string result = FormatFixedDecimals(percent, PercentDecimals);
     if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0)
         result.resize(result.size() - 2);
     return result;
@@ -38,12 +42,9 @@ std::string FormatPercent(double percent)
 
 std::string FormatModule(const BarcodeFigures& figures)
 {
-    char text[64];
     if (figures.WholePixelModules)
-        std::snprintf(text, sizeof text, "module %lld px (whole)", static_cast<long long>(std::llround(figures.ModulePx)));
-    else
-        std::snprintf(text, sizeof text, "module %.3f px", figures.ModulePx);
-    return text;
+        return "module " + std::to_string(std::llround(figures.ModulePx)) + " px (whole)";
+    return "module " + FormatFixedDecimals(figures.ModulePx, ModuleDecimals) + " px";
 }
 
 std::string FormatScan(const FiguresLine& line)
@@ -82,7 +83,6 @@ FiguresLineUpdate ShowFigures(FiguresLine& line, const BarcodeSettings& settings
     ++line.Generation;
     line.Settings = settings;
     line.ScanReason.clear();
-    line.HasFigures = figures != nullptr;
     line.Figures = figures ? *figures : BarcodeFigures{};
     if (!figures) {
         line.Scan = ScanStatus::NoCheck;
@@ -111,7 +111,7 @@ std::string FormatFiguresLine(const FiguresLine& line)
 {
     if (!line.Shown)
         return {};
-    if (!line.HasFigures)
+    if (line.Scan == ScanStatus::NoCheck)
         return IsFullValue(line.Settings.ValueText) ? "no image at these settings" : "no barcode: the value needs 12 digits";
     const BarcodeFigures& f = line.Figures;
     const std::string separator = " \u00B7 ";

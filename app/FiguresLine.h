@@ -31,7 +31,7 @@ enum class ScanStatus {
     Scans,
     DoesNotScan,
     TooLarge,      // above MaxScanCheckPixels: not checked
-    NoCheck,       // no image, so nothing to check
+    NoCheck,       // no image, so no figures and nothing to check
 };
 
 // What the line shows and for which settings.
@@ -41,8 +41,7 @@ struct FiguresLine {
     std::uint64_t Generation = 0;
     bool Shown = false;              // false until the first update
     BarcodeSettings Settings{};      // the settings of the figures shown
-    bool HasFigures = false;
-    BarcodeFigures Figures{};
+    BarcodeFigures Figures{};        // meaningful unless Scan is NoCheck
     ScanStatus Scan = ScanStatus::NoCheck;
     std::string ScanReason;          // why it does not scan, when known
 };

@@ -103,6 +103,16 @@ bool LooksLikeOption(const std::string& argument)
     return argument.starts_with("--") || argument == "-h";
 }
 
+// The entry of a table of options with this name, or null.
+template <typename Option, std::size_t Count>
+const Option* FindOption(const std::array<Option, Count>& options, const std::string& name)
+{
+    for (const auto& option : options)
+        if (name == option.Name)
+            return &option;
+    return nullptr;
+}
+
 struct Flag {
     const char* Name;
     bool CliOptions::*Field;
@@ -117,13 +127,6 @@ constexpr std::array<Flag, 6> Flags = {{
     {"--suggest-width", &CliOptions::SuggestWidth},
 }};
 
-const Flag* FindFlag(const std::string& name)
-{
-    for (const auto& flag : Flags)
-        if (name == flag.Name)
-            return &flag;
-    return nullptr;
-}
 
 struct TextOption {
     const char* Name;
@@ -146,10 +149,8 @@ constexpr std::array<TextOption, 11> TextOptions = {{
 
 std::string* FindTextOption(CliOptions* options, const std::string& name)
 {
-    for (const auto& option : TextOptions)
-        if (name == option.Name)
-            return &(options->*option.Text);
-    return nullptr;
+    const TextOption* option = FindOption(TextOptions, name);
+    return option ? &(options->*option->Text) : nullptr;
 }
 
 bool IsStrictDecimal(const std::string& text)
@@ -220,7 +221,7 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
             options->ShowVersion = true;
             continue;
         }
-        if (const Flag* flag = FindFlag(argument.substr(0, argument.find('=')))) {
+        if (const Flag* flag = FindOption(Flags, argument.substr(0, argument.find('=')))) {
             if (argument.find('=') != std::string::npos) {
                 *error = std::string(flag->Name) + " takes no value";
                 return false;

@@ -19,16 +19,6 @@ constexpr int MmDecimals = 3;
 constexpr int XDimensionDecimals = 4;
 constexpr double PercentScale = 100.0;
 
-// Independent of the C library's locale, which could put a comma in a JSON
-// number.
-std::string FormatFixed(double value, int decimals)
-{
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                      decimals);
-    return std::string(buffer.data(), result.ptr);
-}
-
 // The plain report's numbers: no trailing zeros, as the fields show theirs.
 std::string FormatShort(double value, int decimals)
 {
@@ -69,14 +59,14 @@ std::string FormatJson(const BarcodeFigures& f, const ScanCheck& check)
     return "{\"value\":" + JsonString(f.Digits) +
         ",\"image_width_px\":" + std::to_string(f.ImageWidthPx) +
         ",\"image_height_px\":" + std::to_string(f.ImageHeightPx) +
-        ",\"module_px\":" + FormatFixed(f.ModulePx, PixelDecimals) +
+        ",\"module_px\":" + FormatFixedDecimals(f.ModulePx, PixelDecimals) +
         ",\"whole_pixel_modules\":" + JsonBool(f.WholePixelModules) +
-        ",\"magnification_percent\":" + FormatFixed(f.MagnificationPercent, PercentDecimals) +
-        ",\"x_dimension_mm\":" + FormatFixed(f.XDimensionMm, XDimensionDecimals) +
+        ",\"magnification_percent\":" + FormatFixedDecimals(f.MagnificationPercent, PercentDecimals) +
+        ",\"x_dimension_mm\":" + FormatFixedDecimals(f.XDimensionMm, XDimensionDecimals) +
         ",\"magnification_in_retail_range\":" + JsonBool(f.MagnificationInRetailRange) +
         ",\"bar_height_truncated\":" + JsonBool(f.BarHeightTruncated) +
-        ",\"width_mm\":" + FormatFixed(f.WidthMm, MmDecimals) +
-        ",\"height_mm\":" + FormatFixed(f.HeightMm, MmDecimals) +
+        ",\"width_mm\":" + FormatFixedDecimals(f.WidthMm, MmDecimals) +
+        ",\"height_mm\":" + FormatFixedDecimals(f.HeightMm, MmDecimals) +
         ",\"scans\":" + JsonBool(check.Scans) +
         ",\"scan_problem\":" + (check.Scans ? std::string("null") : JsonString(check.Reason)) + "}\n";
 }
@@ -92,7 +82,7 @@ std::string FormatPlain(const BarcodeSettings& settings, const BarcodeFigures& f
         FormatSettingNumber(settings.ZoomPercent, WholeDecimals) + " %\n" +
         "Image:           " + std::to_string(f.ImageWidthPx) + " x " + std::to_string(f.ImageHeightPx) +
         " pixels at " + FormatSettingNumber(settings.ImageDpi, WholeDecimals) + " dpi\n" +
-        "Module width:    " + FormatFixed(f.ModulePx, PixelDecimals) + " pixels" +
+        "Module width:    " + FormatFixedDecimals(f.ModulePx, PixelDecimals) + " pixels" +
         (f.WholePixelModules ? ", a whole number\n" : ", not a whole number\n") +
         "Magnification:   " + FormatShort(f.MagnificationPercent, PercentDecimals) + " %, " +
         (f.MagnificationInRetailRange ? "within " : "outside ") + retail + " (general retail scanning)\n" +

@@ -1,5 +1,7 @@
 #include "settings/DecimalText.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -147,4 +149,12 @@ std::string FormatDecimal(float x, int decimals, bool forceDecimals, char separa
         out += std::to_string(e < 0 ? -e : e);
     }
     return out;
+}
+
+std::string FormatFixedDecimals(double value, int decimals)
+{
+    // Room for the largest double in fixed notation and its decimals.
+    std::array<char, 400> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    return std::string(text.data(), result.ptr);
 }

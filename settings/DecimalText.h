@@ -13,3 +13,8 @@ float ParseDecimal(const char* text, float fallback, std::size_t lengthLimit);
 // zeros dropped unless forced; scientific notation for large values (from
 // 1e6) and for values too small to show with the decimals. Single precision.
 std::string FormatDecimal(float value, int decimals, bool forceDecimals, char separator);
+
+// Exactly `decimals` decimals after a point, in double precision, however
+// small or large the value, and whatever the process's locale: figures that
+// a reader compares digit for digit, and JSON numbers.
+std::string FormatFixedDecimals(double value, int decimals);

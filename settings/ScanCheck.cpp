@@ -1,6 +1,7 @@
 #include "settings/ScanCheck.h"
 
 #include "settings/BarcodeFigures.h"
+#include "settings/DecimalText.h"
 #include "settings/OutputImage.h"
 
 #include <ZXing/BarcodeFormat.h>
@@ -8,12 +9,11 @@
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
-#include <array>
-#include <charconv>
 #include <climits>
 
 namespace {
 
+// Fixed decimals, which show even a millionth of a pixel plainly.
 constexpr int ModulePxDecimals = 3;
 
 // The raster is black on white with grey only at the digits' edges, so a
@@ -43,20 +43,10 @@ bool HasReadableModules(const BarcodeFigures& figures)
     return figures.WholePixelModules || figures.ModulePx >= MinScanModulePx;
 }
 
-// Fixed decimals even for a module of a millionth of a pixel, which a
-// shortest or scientific form would not make plain.
-std::string FormatModulePx(double modulePx)
-{
-    std::array<char, 64> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), modulePx, std::chars_format::fixed,
-                                      ModulePxDecimals);
-    return std::string(text.data(), result.ptr);
-}
-
 std::string DescribeScanFailure(const BarcodeFigures& figures, const std::string& read)
 {
     if (!HasReadableModules(figures))
-        return "modules are " + FormatModulePx(figures.ModulePx) +
+        return "modules are " + FormatFixedDecimals(figures.ModulePx, ModulePxDecimals) +
             " pixels wide; at least 1.5 are needed (or a whole number): raise the width, zoom or resolution";
     if (read.empty())
         return "the reader found no barcode";

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "settings/BarcodeFigures.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,6 @@
 #include <set>
 
 namespace {
-
-struct CliResult {
-    int Status;
-    std::string Output;
-};
-
-// Standard output alone, or with standard error after it.
-CliResult RunCli(const std::string& arguments, bool withErrors = false)
-{
-    CliResult result{};
-    result.Status = RunCommand(std::string(LUMISTRAND_CLI_PATH) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null"),
-                               &result.Output);
-    return result;
-}
 
 BarcodeSettings ValidSettings(const std::vector<std::string>& arguments)
 {
@@ -82,7 +69,7 @@ TEST_P(CliInfoJson, PrintsOneObjectWithTheFigures)
 {
     const JsonCase& c = GetParam();
     TemporaryFolder folder;
-    const CliResult result = RunCli("--info --json " + std::string(c.Arguments));
+    const CliResult result = RunCliOutput("--info --json " + std::string(c.Arguments));
     ASSERT_EQ(result.Status, 0);
     const nlohmann::json info = nlohmann::json::parse(result.Output);   // throws on anything but one value
     ASSERT_TRUE(info.is_object());
@@ -126,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, CliInfoJson, ::testing::ValuesIn(JsonCases));
 
 TEST(CliInfo, PlainFormHasOneFigureALine)
 {
-    const CliResult result = RunCli("--info --dpi 72");
+    const CliResult result = RunCliOutput("--info --dpi 72");
     ASSERT_EQ(result.Status, 0);
     EXPECT_EQ(result.Output,
               "Value:           0123456789012\n"
@@ -144,8 +131,8 @@ TEST(CliInfo, PlainFormHasOneFigureALine)
 TEST(CliInfo, SettingsWithoutAnImageFailAsTheSingleCommandDoes)
 {
     TemporaryFolder folder;
-    const CliResult info = RunCli("--info --json --zoom 0", true);
-    const CliResult single = RunCli("--zoom 0 --output " + ShellQuote(folder.File("a.png")), true);
+    const CliResult info = RunCli("--info --json --zoom 0");
+    const CliResult single = RunCli("--zoom 0 --output " + ShellQuote(folder.File("a.png")));
     EXPECT_EQ(info.Status, 1);
     EXPECT_EQ(info.Output, single.Output);
     EXPECT_NE(info.Output.find("Barcode cannot be generated"), std::string::npos) << info.Output;
@@ -169,7 +156,7 @@ TEST(CliInfo, OptionsThatDoNotGoTogetherAreUsageErrors)
         ASSERT_TRUE(ParseCliArguments(SplitArguments(c.Arguments), &options, &error)) << c.Arguments;
         EXPECT_FALSE(ValidateCliOptions(options, &settings, &error)) << c.Arguments;
         EXPECT_NE(error.find(c.Says), std::string::npos) << c.Arguments << ": " << error;
-        EXPECT_EQ(RunCli(c.Arguments).Status, 2) << c.Arguments;
+        EXPECT_EQ(RunCliOutput(c.Arguments).Status, 2) << c.Arguments;
     }
 }
 
@@ -185,12 +172,12 @@ TEST(CliSuggestWidth, MovesTheWidthAsTheAppDoes)
         {"--dpi 72", "33.51"},
     };
     for (const auto& c : cases) {
-        const CliResult suggested = RunCli(std::string("--info --json --suggest-width ") + c.Arguments);
-        const CliResult typed = RunCli(std::string("--info --json --width ") + c.Width + " " + c.Arguments);
+        const CliResult suggested = RunCliOutput(std::string("--info --json --suggest-width ") + c.Arguments);
+        const CliResult typed = RunCliOutput(std::string("--info --json --width ") + c.Width + " " + c.Arguments);
         ASSERT_EQ(suggested.Status, 0) << c.Arguments;
         EXPECT_EQ(suggested.Output, typed.Output) << c.Arguments;
         EXPECT_TRUE(nlohmann::json::parse(suggested.Output)["whole_pixel_modules"].get<bool>()) << c.Arguments;
-        const CliResult plain = RunCli(std::string("--info --suggest-width ") + c.Arguments);
+        const CliResult plain = RunCliOutput(std::string("--info --suggest-width ") + c.Arguments);
         EXPECT_NE(plain.Output.find(std::string("Width:           ") + c.Width + " mm"), std::string::npos)
             << plain.Output;
     }
@@ -203,8 +190,8 @@ TEST(CliSuggestWidth, MovesTheWidthAsTheAppDoes)
 // 32.17 / 95.
 TEST(CliSuggestWidth, ComesBeforeTheReductionLimit)
 {
-    EXPECT_EQ(RunCli("--info --bar-width-reduction 0.168").Status, 2);
-    EXPECT_EQ(RunCli("--info --bar-width-reduction 0.168 --suggest-width").Status, 0);
+    EXPECT_EQ(RunCliOutput("--info --bar-width-reduction 0.168").Status, 2);
+    EXPECT_EQ(RunCliOutput("--info --bar-width-reduction 0.168 --suggest-width").Status, 0);
 }
 
 struct VerifyCase {
@@ -223,7 +210,7 @@ TEST_P(CliVerify, RefusesModulesUnderAPixelAndWritesNothing)
 {
     TemporaryFolder folder;
     const std::string path = folder.File(GetParam().File);
-    const CliResult result = RunCli("--verify --dpi 72 --output " + ShellQuote(path), true);
+    const CliResult result = RunCli("--verify --dpi 72 --output " + ShellQuote(path));
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Output,
               "lumistrand-cli: does not scan as 0123456789012: modules are 0.935 pixels wide; at least 1.5 are "
@@ -236,7 +223,7 @@ TEST_P(CliVerify, KeepsTheOldFileWhenTheNewOneDoesNotScan)
     TemporaryFolder folder;
     const std::string path = folder.File(GetParam().File);
     WriteFileBytes(path, {'o', 'l', 'd'});
-    EXPECT_EQ(RunCli("--verify --dpi 72 --output " + ShellQuote(path)).Status, 1);
+    EXPECT_EQ(RunCliOutput("--verify --dpi 72 --output " + ShellQuote(path)).Status, 1);
     EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(folder.Names().size(), 1u);
 }
@@ -245,7 +232,7 @@ TEST_P(CliVerify, WritesWhatScans)
 {
     TemporaryFolder folder;
     const std::string path = folder.File(GetParam().File);
-    const CliResult result = RunCli("--verify --output " + ShellQuote(path), true);
+    const CliResult result = RunCli("--verify --output " + ShellQuote(path));
     EXPECT_EQ(result.Status, 0) << result.Output;
     EXPECT_EQ(result.Output, "");
     EXPECT_FALSE(ReadFileBytes(path).empty());

@@ -2,6 +2,7 @@
 #include "barcode/BarcodeLayout.h"
 #include "barcode/FontFace.h"
 #include "barcode/RenderBarcode.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,6 @@
 extern char** environ;
 
 namespace {
-
-struct CliResult {
-    int Status;
-    std::string Output;   // standard output and standard error together
-};
-
-CliResult RunCli(const std::string& arguments, const std::string& environment = "")
-{
-    CliResult result{};
-    result.Status = RunCommand(environment + " " + std::string(LUMISTRAND_CLI_PATH) + " " + arguments + " 2>&1",
-                               &result.Output);
-    return result;
-}
 
 TEST(CliRun, SucceedsSilently)
 {

@@ -1,4 +1,5 @@
 #include "settings/DecimalText.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/imagefile/VectorFileReading.h"
 #include "tests/support/TestSupport.h"
 
@@ -9,18 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct CliResult {
-    int Status;
-    std::string Output;
-};
-
-CliResult RunCli(const std::string& arguments)
-{
-    CliResult result{};
-    result.Status = RunCommand(std::string(LUMISTRAND_CLI_PATH) + " " + arguments + " 2>&1", &result.Output);
-    return result;
-}
 
 std::string Read(const std::string& command)
 {

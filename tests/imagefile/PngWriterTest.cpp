@@ -28,6 +28,22 @@ std::string TextOfChunk(const PngChunk& chunk, std::string* keyword)
     return zero == chunk.Data.end() ? std::string() : std::string(zero + 1, chunk.Data.end());
 }
 
+// Every sample of the decoded image is the raster's, in the file's order
+// (red first), the padding at each row's end left out.
+void ExpectPixelsOf(const TestRaster& raster, ChannelOrder order, const DecodedImage& image)
+{
+    const std::int32_t bytesPerPixel = raster.BytesPerPixel;
+    const bool swapped = order == Bgr && bytesPerPixel >= 3;
+    for (std::int32_t y = 0; y < raster.Height; ++y)
+        for (std::int32_t x = 0; x < raster.Width; ++x)
+            for (std::int32_t s = 0; s < bytesPerPixel; ++s) {
+                const std::int32_t source = swapped && s < 3 ? 2 - s : s;
+                const auto expected = raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * bytesPerPixel + source)];
+                const auto actual = image.Pixels[static_cast<std::size_t>((std::int64_t{y} * raster.Width + x) * bytesPerPixel + s)];
+                ASSERT_EQ(actual, expected) << "x " << x << " y " << y << " sample " << s;
+            }
+}
+
 TEST(PngWriter, WritesHeaderThenFourTextChunksThenImageData)
 {
     TemporaryFolder folder;
@@ -89,15 +105,7 @@ TEST_P(PngLayout, ReadsBackAsTheRasterWithoutPadding)
     ASSERT_TRUE(image.Ok);
     ASSERT_EQ(image.Width, raster.Width);
     ASSERT_EQ(image.Height, raster.Height);
-    const bool swapped = c.Order == Bgr && c.BytesPerPixel >= 3;
-    for (std::int32_t y = 0; y < raster.Height; ++y)
-        for (std::int32_t x = 0; x < raster.Width; ++x)
-            for (std::int32_t s = 0; s < c.BytesPerPixel; ++s) {
-                const std::int32_t source = swapped && s < 3 ? 2 - s : s;
-                const auto expected = raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * c.BytesPerPixel + source)];
-                const auto actual = image.Pixels[static_cast<std::size_t>((y * raster.Width + x) * c.BytesPerPixel + s)];
-                ASSERT_EQ(actual, expected) << "x " << x << " y " << y << " sample " << s;
-            }
+    ExpectPixelsOf(raster, c.Order, image);
 }
 
 INSTANTIATE_TEST_SUITE_P(BytesPerPixel, PngLayout, ::testing::Values(
@@ -232,15 +240,7 @@ TEST_P(PngRowRuns, ReadBackAsTheRasterAndPassPngcheck)
     ASSERT_TRUE(image.Ok);
     ASSERT_EQ(image.Width, c.Width);
     ASSERT_EQ(image.Height, c.Height);
-    const bool swapped = c.Order == Bgr && c.BytesPerPixel >= 3;
-    for (std::int32_t y = 0; y < c.Height; ++y)
-        for (std::int32_t x = 0; x < c.Width; ++x)
-            for (std::int32_t s = 0; s < c.BytesPerPixel; ++s) {
-                const std::int32_t source = swapped && s < 3 ? 2 - s : s;
-                const auto expected = raster.Bytes[static_cast<std::size_t>(y * raster.Stride + x * c.BytesPerPixel + source)];
-                const auto actual = image.Pixels[static_cast<std::size_t>((std::int64_t{y} * c.Width + x) * c.BytesPerPixel + s)];
-                ASSERT_EQ(actual, expected) << "x " << x << " y " << y << " sample " << s;
-            }
+    ExpectPixelsOf(raster, c.Order, image);
 
     const std::vector<std::uint8_t> filtered = FilterRowsWithUp(image);
     const InflatedImageData inflated = InflateImageData(chunks, filtered.size());
