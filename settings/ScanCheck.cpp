@@ -46,23 +46,26 @@ bool HasReadableModules(const BarcodeFigures& figures)
     return figures.WholePixelModules || figures.ModulePx >= MinScanModulePx;
 }
 
-// The rows that hold nothing but bars and paper, from the top edge down to
-// the first ink of the digits. A scanner's line below them crosses glyphs
-// between the bars, so only these rows are read; the reader's own choice of
-// rows, around the middle of what it is given, then falls on bars however
-// short they are beside the digits. The layout puts the digits' cells no
-// higher than its digit row, and the glyphs' ink starts a few rows lower:
-// the rows down to it are copies of the top row, as the render paints them.
+// The rows that hold nothing but bars and paper, from the top edge down:
+// at least MinScanBarRows of them where there are that many. A scanner's
+// line below them crosses glyphs between the bars, so only these rows are
+// read; the reader's own choice of rows, around the middle of what it is
+// given, then falls on bars however short they are beside the digits. The
+// layout puts the digits' cells no higher than its digit row; their ink
+// starts a few rows lower, and the rows down to it are copies of the top
+// row, as the render paints them. Those are looked at only where the rows
+// above the digit row are too few: they cost a row's bytes each.
 std::int32_t CountBarAreaRows(const BarcodeSettings& settings, const BarcodeImage& image, std::int64_t stride)
 {
     BarcodeLayout layout{};
     if (!ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi, &layout) ||
         layout.BarRows <= 0)
         return 0;
-    const auto rowBytes = static_cast<std::size_t>(stride);
     const std::int32_t plainEnd = std::min(layout.BarRows, image.Height);
+    const std::int32_t enough = std::min(plainEnd, MinScanBarRows);
     std::int32_t rows = std::clamp(layout.DigitRow, std::int32_t{1}, plainEnd);
-    while (rows < plainEnd && std::memcmp(image.Pixels + rows * stride, image.Pixels, rowBytes) == 0)
+    const auto rowBytes = static_cast<std::size_t>(stride);
+    while (rows < enough && std::memcmp(image.Pixels + rows * stride, image.Pixels, rowBytes) == 0)
         ++rows;
     return rows;
 }
