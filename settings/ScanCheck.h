@@ -26,8 +26,8 @@ struct ScanCheck {
     std::string Reason;
 };
 
-// Decodes the output image rendered for these settings. Safe to call from
-// several threads at once.
+// Decodes the output image rendered for these settings, along its rows of
+// bars above the digits. Safe to call from several threads at once.
 ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& settings);
 
 // Renders the output image for the settings and decodes it; what a vector

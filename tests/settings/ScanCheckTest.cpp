@@ -35,7 +35,7 @@ struct ScanCase {
     double Dpi;
     double ReductionMm;
     bool Scans;
-    bool ZbarAgrees;   // false where zbar reads some values of this module width and not others
+    bool ZbarAgrees;   // false where zbar reads some settings of this kind and not others
 };
 
 constexpr double W = StartWidthMm;
@@ -65,6 +65,7 @@ const ScanCase ScanCases[] = {
     {"bars 0.1 mm tall: 2 rows above the digits", W, 0.1, 100, 300, 0.0, false, true},
     {"bars 0.106 mm tall at 600 dpi: 3 rows", W, 0.106, 100, 600, 0.0, true, true},
     {"bars 0.063 mm tall at 600 dpi: 2 rows", W, 0.063, 100, 600, 0.0, false, true},
+    {"2 clear rows and a third the digits' tops touch: zbar reads some", 26.4, 0.423, 100, 150, 0.0, false, false},
     {"no bars above the digits", W, 0, 100, 300, 0.0, false, true},
     {"200 mm wide, bars 5 mm tall", 200, 5, 100, 300, 0.0, true, true},
     {"200 mm wide, bars 0.2 mm tall", 200, 0.2, 100, 300, 0.0, true, true},
