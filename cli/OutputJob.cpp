@@ -96,9 +96,11 @@ bool RefuseUncheckable(RenderFailure failure, const BarcodeSettings& settings, s
     case RenderFailure::OutOfMemory:
         *message = "Cannot check that it scans: there is not enough memory for " + raster + remedy;
         return false;
-    default:
+    case RenderFailure::NoPixels:
         return RefuseUnscannable(ScanCheck{false, "no image can be made at this resolution to read"}, settings,
                                  message);
+    default:
+        return RefuseRender(failure, message);
     }
 }
 
