@@ -80,8 +80,42 @@ bool RefuseUnscannable(const ScanCheck& check, const BarcodeSettings& settings, 
     return false;
 }
 
+// The raster a vector file is judged by may be beyond the raster limit where
+// the file itself is not: the check, not the file, is what cannot be made,
+// and the resolution serves only the check.
+bool RefuseUncheckable(RenderFailure failure, const BarcodeSettings& settings, std::string* message)
+{
+    const std::string raster = "the image the check reads at " +
+        FormatSettingNumber(settings.ImageDpi, WholeDecimals) + " dpi";
+    const char* remedy = "; lower the resolution, or drop --verify";
+    switch (failure) {
+    case RenderFailure::NoImageSize:   // within our ranges, only a size beyond any pixel count
+    case RenderFailure::TooLarge:
+        *message = "Cannot check that it scans: " + raster + " would be larger than 1 GiB" + remedy;
+        return false;
+    case RenderFailure::OutOfMemory:
+        *message = "Cannot check that it scans: there is not enough memory for " + raster + remedy;
+        return false;
+    case RenderFailure::NoPixels:
+        return RefuseUnscannable(ScanCheck{false, "no image can be made at this resolution to read"}, settings,
+                                 message);
+    default:
+        return RefuseRender(failure, message);
+    }
+}
+
+// Whether the vector file's settings read back, by the raster of the same
+// settings at the resolution, rendered into the caller's reusable image.
+bool VerifyVectorJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+{
+    if (!RenderOutputImage(job.Settings, image))
+        return RefuseUncheckable(FindOutputRenderFailure(*image, job.Settings), job.Settings, message);
+    const ScanCheck check = CheckImageScans(*image, job.Settings);
+    return check.Scans || RefuseUnscannable(check, job.Settings, message);
+}
+
 // Draws exactly what the dialog's Save draws for the same settings.
-bool WriteVectorJob(const OutputJob& job, std::string* message)
+bool WriteVectorJob(const OutputJob& job, BarcodeImage* image, std::string* message)
 {
     SymbolDrawing drawing{};
     if (!DrawOutputSymbol(job.Settings, &drawing)) {
@@ -93,15 +127,13 @@ bool WriteVectorJob(const OutputJob& job, std::string* message)
         }();
         return RefuseRender(noFace ? RenderFailure::NoFont : RenderFailure::DigitsNotDrawn, message);
     }
-    if (!IsWritableDrawing(drawing)) {
+    // A page that the format writes as 0 wide or high is as good as none.
+    if (!HasVectorPageSize(job.Path.c_str(), drawing)) {
         *message = "Barcode cannot be generated: these settings give a symbol without size; raise the width or zoom";
         return false;
     }
-    if (job.Verify) {
-        const ScanCheck check = CheckOutputScans(job.Settings);
-        if (!check.Scans)
-            return RefuseUnscannable(check, job.Settings, message);
-    }
+    if (job.Verify && !VerifyVectorJob(job, image, message))
+        return false;
     errno = 0;
     if (!SaveOutputDrawing(job.Path.c_str(), drawing, VectorWriteOptions{!job.NoBackground}))
         return RefuseWrite(job.Path, errno, "the file could not be made", message);
@@ -132,6 +164,6 @@ bool WriteRasterJob(const OutputJob& job, BarcodeImage* image, std::string* mess
 bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message)
 {
     if (IsVectorFileName(job.Path.c_str()))
-        return WriteVectorJob(job, message);
+        return WriteVectorJob(job, image, message);
     return WriteRasterJob(job, image, message);
 }

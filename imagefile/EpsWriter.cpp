@@ -70,9 +70,19 @@ std::string FormatEps(const SymbolDrawing& drawing, const VectorWriteOptions& op
 
 } // namespace
 
+// The whole-point BoundingBox rounds up and never reaches 0; the
+// HiResBoundingBox can.
+bool HasEpsPageSize(const SymbolDrawing& drawing)
+{
+    return IsWritableDrawing(drawing) && !PrintsAsZero(PageWidthPoints(drawing), PointDecimals) &&
+        !PrintsAsZero(PageHeightPoints(drawing), PointDecimals);
+}
+
 bool FormatEpsDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document)
 {
+    if (!HasEpsPageSize(drawing))
+        return false;
     return FormatWritableDrawing(drawing, document, [&](std::string* out) {
         *out = FormatEps(drawing, options, utc);
         return true;

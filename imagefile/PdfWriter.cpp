@@ -113,9 +113,17 @@ std::string FormatPdf(const SymbolDrawing& drawing, const std::string& stream, c
 
 } // namespace
 
+bool HasPdfPageSize(const SymbolDrawing& drawing)
+{
+    return IsWritableDrawing(drawing) && !PrintsAsZero(PageWidthPoints(drawing), PointDecimals) &&
+        !PrintsAsZero(PageHeightPoints(drawing), PointDecimals);
+}
+
 bool FormatPdfDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document)
 {
+    if (!HasPdfPageSize(drawing))
+        return false;
     return FormatWritableDrawing(drawing, document, [&](std::string* out) {
         std::string stream;
         if (!Deflate(FormatContent(drawing, options), &stream))

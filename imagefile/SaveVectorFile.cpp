@@ -9,18 +9,21 @@
 
 namespace {
 
+using PageSizeCheck = bool (*)(const SymbolDrawing& drawing);
+
 struct ExtensionFormatter {
     const char* Extension;
     VectorFormatter Formatter;
+    PageSizeCheck HasPageSize;
 };
 
 constexpr std::array<ExtensionFormatter, 3> ExtensionFormatters = {{
-    {".eps", FormatEpsDocument},
-    {".pdf", FormatPdfDocument},
-    {".svg", FormatSvgDocument},
+    {".eps", FormatEpsDocument, HasEpsPageSize},
+    {".pdf", FormatPdfDocument, HasPdfPageSize},
+    {".svg", FormatSvgDocument, HasSvgPageSize},
 }};
 
-VectorFormatter FindVectorFormatter(const char* fileName)
+const ExtensionFormatter* FindExtensionFormatter(const char* fileName)
 {
     if (!fileName)
         return nullptr;
@@ -29,8 +32,14 @@ VectorFormatter FindVectorFormatter(const char* fileName)
         return nullptr;
     for (const auto& entry : ExtensionFormatters)
         if (strcasecmp(dot, entry.Extension) == 0)
-            return entry.Formatter;
+            return &entry;
     return nullptr;
+}
+
+VectorFormatter FindVectorFormatter(const char* fileName)
+{
+    const ExtensionFormatter* entry = FindExtensionFormatter(fileName);
+    return entry ? entry->Formatter : nullptr;
 }
 
 bool IsFinite(DrawingPoint point)
@@ -53,6 +62,12 @@ bool IsWritableDrawing(const SymbolDrawing& drawing)
             if (!IsFinite(point))
                 return false;
     return true;
+}
+
+bool HasVectorPageSize(const char* fileName, const SymbolDrawing& drawing)
+{
+    const ExtensionFormatter* entry = FindExtensionFormatter(fileName);
+    return entry && entry->HasPageSize(drawing);
 }
 
 bool IsVectorFileName(const char* fileName)

@@ -112,9 +112,17 @@ std::string FormatSvg(const SymbolDrawing& drawing, const VectorWriteOptions& op
 
 } // namespace
 
+bool HasSvgPageSize(const SymbolDrawing& drawing)
+{
+    return IsWritableDrawing(drawing) && !PrintsAsZero(drawing.PageWidthMm, MmDecimals) &&
+        !PrintsAsZero(drawing.PageHeightMm, MmDecimals);
+}
+
 bool FormatSvgDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,
                        std::string* document)
 {
+    if (!HasSvgPageSize(drawing))
+        return false;
     return FormatWritableDrawing(drawing, document, [&](std::string* out) {
         *out = FormatSvg(drawing, options, utc);
         return true;

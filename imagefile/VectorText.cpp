@@ -101,6 +101,13 @@ void AppendNumber(std::string* out, double value, int decimals)
     out->append(number);
 }
 
+bool PrintsAsZero(double value, int decimals)
+{
+    std::string text;
+    AppendNumber(&text, value, decimals);
+    return text == "0";
+}
+
 std::u32string DecodeUtf8(const char* text)
 {
     std::u32string codePoints;

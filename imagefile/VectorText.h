@@ -13,6 +13,10 @@ inline constexpr double PointsPerMm = 72.0 / 25.4;
 // decimals places, without trailing zeros and never "-0".
 void AppendNumber(std::string* out, double value, int decimals);
 
+// Whether AppendNumber writes the value as "0": a page size that does would
+// give a file whose page readers refuse.
+bool PrintsAsZero(double value, int decimals);
+
 // The Unicode code points of UTF-8 text; a byte that starts no valid
 // sequence becomes U+FFFD, so a damaged build setting still gives a valid
 // file.

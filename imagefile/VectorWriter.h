@@ -22,6 +22,19 @@ struct VectorWriteOptions {
 // file.
 bool IsWritableDrawing(const SymbolDrawing& drawing);
 
+// Whether a writable drawing's page keeps its size in the format, with the
+// page's numbers written as the format writes them (PDF's MediaBox, SVG's
+// width and height, EPS's bounding boxes): a page far below a micrometre
+// rounds to 0 there, and readers refuse the file. Each writer refuses such a
+// drawing and creates no file.
+bool HasPdfPageSize(const SymbolDrawing& drawing);
+bool HasSvgPageSize(const SymbolDrawing& drawing);
+bool HasEpsPageSize(const SymbolDrawing& drawing);
+
+// The same for the format the file name's extension names; false for a name
+// of no vector format.
+bool HasVectorPageSize(const char* fileName, const SymbolDrawing& drawing);
+
 // The whole file as text, written at the moment utc; false (and *document
 // untouched) when the drawing is refused or memory runs short.
 bool FormatPdfDocument(const SymbolDrawing& drawing, const VectorWriteOptions& options, const std::tm& utc,

@@ -15,7 +15,8 @@ bool DrawOutputSymbol(const BarcodeSettings& settings, SymbolDrawing* drawing);
 
 // Writes the drawing in the vector format its extension names. On failure
 // errno tells why the system refused; a caller that cleared errno finds it
-// still 0 when the drawing has no page (a width or zoom of 0).
+// still 0 when the drawing has no page (a width or zoom of 0) or one the
+// format writes as 0 wide or high.
 bool SaveOutputDrawing(const char* path, const SymbolDrawing& drawing, const VectorWriteOptions& options);
 
 // The SVG document the clipboard offers, the same as a saved file with the

@@ -133,4 +133,70 @@ TEST(CliVectorFiles, FailuresSayWhatWentWrongAndLeaveNoFile)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.eps"});
 }
 
+// A page that a format writes as 0 wide is refused as a width of 0 is, in
+// the same words, and no file is made: readers refuse such a page. Each
+// format is judged by its own numbers: SVG writes millimetres to five
+// decimals, PDF and EPS points to four, so a page 0.00001 mm wide is an SVG
+// file and neither of the others. The smallest pages written are read.
+TEST(CliVectorFiles, APageWrittenAsZeroIsRefusedAsAWidthOfZero)
+{
+    TemporaryFolder folder;
+    const CliResult widthZero = RunCli("--width 0 --output " + ShellQuote(folder.File("zero.pdf")));
+    ASSERT_EQ(widthZero.Status, 1);
+    ASSERT_EQ(widthZero.Output, "lumistrand-cli: Barcode cannot be generated: these settings give a symbol without "
+                                "size; raise the width or zoom\n");
+    const struct {
+        const char* Sizes;
+        const char* File;
+        bool Written;
+        const char* Reader;   // a command that fails on a page it cannot use
+    } cases[] = {
+        {"--width 0.01 --zoom 0.001", "tiny.pdf", false, nullptr},
+        {"--width 0.01 --zoom 0.001", "tiny.svg", false, nullptr},
+        {"--width 0.01 --zoom 0.001", "tiny.eps", false, nullptr},
+        {"--width 0.01 --zoom 0.1", "small.pdf", false, nullptr},
+        {"--width 0.01 --zoom 0.1", "small.svg", true, "rsvg-convert "},
+        {"--width 0.01 --zoom 0.1", "small.eps", false, nullptr},
+        {"--width 0.01 --zoom 1", "least.pdf", true, "pdfinfo "},
+        {"--width 0.01 --zoom 1", "least.svg", true, "rsvg-convert "},
+        {"--width 0.01 --zoom 1", "least.eps", true, "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=bbox "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Sizes << " " << c.File);
+        const std::string path = folder.File(c.File);
+        const CliResult result = RunCli(std::string(c.Sizes) + " --output " + ShellQuote(path));
+        EXPECT_EQ(std::filesystem::exists(path), c.Written);
+        if (!c.Written) {
+            EXPECT_EQ(result.Status, widthZero.Status);
+            EXPECT_EQ(result.Output, widthZero.Output);
+            continue;
+        }
+        EXPECT_EQ(result.Status, 0) << result.Output;
+        std::string output;
+        EXPECT_EQ(RunCommand(c.Reader + ShellQuote(path) + " 2>&1 >/dev/null", &output), 0) << output;
+    }
+}
+
+// The raster that --verify reads a vector file from has the raster limit; the
+// file has none. Past the limit the check, not the file, cannot be made,
+// and the message says so instead of blaming the resolution for too few
+// pixels.
+TEST(CliVectorFiles, VerifyNamesTheChecksRasterWhenItAloneIsTooLarge)
+{
+    TemporaryFolder folder;
+    const std::string pdf = folder.File("v.pdf");
+    const std::string large = "--width 1000 --zoom 1000 --output " + ShellQuote(pdf);
+    const CliResult verified = RunCli("--verify " + large);
+    EXPECT_EQ(verified.Status, 1);
+    EXPECT_EQ(verified.Output, "lumistrand-cli: Cannot check that it scans: the image the check reads at 300 dpi "
+                               "would be larger than 1 GiB; lower the resolution, or drop --verify\n");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(RunCli(large).Status, 0);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    std::filesystem::remove(pdf);
+    const CliResult lower = RunCli("--verify --dpi 10 " + large);
+    EXPECT_EQ(lower.Status, 0) << lower.Output;
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
 } // namespace

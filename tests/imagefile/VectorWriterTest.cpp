@@ -370,6 +370,43 @@ TEST(VectorWriters, RefusedDrawingsMakeNoFile)
     EXPECT_TRUE(folder.Names().empty());
 }
 
+// Each format is judged by the page's numbers as it writes them: SVG in
+// millimetres to five decimals, PDF and EPS in points to four. A page one of
+// them writes as 0 wide or high makes no file of that format.
+TEST(VectorWriters, APageWrittenAsZeroMakesNoFile)
+{
+    const struct {
+        const char* Why;
+        double PageWidthMm;
+        double PageHeightMm;
+        bool Svg;
+        bool PdfAndEps;
+    } cases[] = {
+        {"a page 0.0000001 mm wide", 1e-7, 0.5, false, false},
+        {"a page 0.0000001 mm high", 0.5, 1e-7, false, false},
+        {"a page 0.00001 mm wide: 0.00003 pt", 1e-5, 0.5, true, false},
+        {"a page 0.00001 mm high", 0.5, 1e-5, true, false},
+        {"a page 0.00002 mm wide: 0.00006 pt", 2e-5, 0.5, true, true},
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases) {
+        SymbolDrawing drawing = MakeTestDrawing({31.35, 22.85});
+        drawing.PageWidthMm = c.PageWidthMm;
+        drawing.PageHeightMm = c.PageHeightMm;
+        EXPECT_EQ(HasSvgPageSize(drawing), c.Svg) << c.Why;
+        EXPECT_EQ(HasPdfPageSize(drawing), c.PdfAndEps) << c.Why;
+        EXPECT_EQ(HasEpsPageSize(drawing), c.PdfAndEps) << c.Why;
+        for (const char* format : Formats) {
+            const bool written = std::string(format) == ".svg" ? c.Svg : c.PdfAndEps;
+            const std::string path = folder.File(std::string("page") + format);
+            std::filesystem::remove(path);
+            EXPECT_EQ(HasVectorPageSize(path.c_str(), drawing), written) << c.Why << format;
+            EXPECT_EQ(SaveVectorFile(path.c_str(), drawing, WithBackground), written) << c.Why << format;
+            EXPECT_EQ(std::filesystem::exists(path), written) << c.Why << format;
+        }
+    }
+}
+
 TEST(VectorWriters, FailureToWriteIsReported)
 {
     TemporaryFolder folder;
