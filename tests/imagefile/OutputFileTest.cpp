@@ -420,10 +420,11 @@ TEST(OutputFile, AnInterruptedInPlaceWriteLeavesTheWholeNewImage)
                     watching.store(true);
                     while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
                     }
-                    struct stat info {};
-                    fstat(fd, &info);
-                    // Whether the copy was still under way when the signals went.
-                    const char underway = static_cast<std::size_t>(info.st_size) < ImageBytes ? 'y' : 'n';
+                    // Whether the copy was still under way when the signals went:
+                    // the image's last byte not written yet.
+                    char last = 0;
+                    const bool lastWritten = pread(fd, &last, 1, ImageBytes - 1) == 1 && last == image.back();
+                    const char underway = lastWritten ? 'n' : 'y';
                     if (write(channel[1], &underway, 1) != 1)
                         _exit(5);
                     for (int again = 0; again < 2; ++again) {
