@@ -317,6 +317,7 @@ void RunProgress(BatchReport* report, std::mutex* stopLock, std::condition_varia
     std::unique_lock<std::mutex> lock(*stopLock);
     do {
         const std::lock_guard<std::mutex> reportLock(report->Lock);
+        HoldIfInterrupted();   // nothing after the interrupted batch's summary
         DrawProgressLine(&report->Progress, report->Written.load() + report->Failed.load());
     } while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; }));
 }
