@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <malloc.h>
 #include <mutex>
 #include <sys/resource.h>
@@ -112,9 +113,28 @@ struct BatchReport {
     std::atomic<std::int64_t> Failed{0};
 };
 
-void WriteMessage(BatchReport* report, const std::string& text)
+void WriteAll(int descriptor, const char* text, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(descriptor, text, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// Once a signal has begun to end the process, no message follows: its
+// handler removes the temporary files that the workers are about to rename,
+// and their failures are not failures.
+void WriteMessage(BatchReport* report, const std::string& text, std::atomic<std::int64_t>* count = nullptr)
 {
     const std::lock_guard<std::mutex> lock(report->Lock);
+    HoldIfInterrupted();
+    if (count)
+        count->fetch_add(1, std::memory_order_relaxed);
     ClearProgressLine(&report->Progress);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -122,8 +142,78 @@ void WriteMessage(BatchReport* report, const std::string& text)
 
 void ReportLine(BatchReport* report, std::uint64_t line, const std::string& message)
 {
-    report->Failed.fetch_add(1, std::memory_order_relaxed);
-    WriteMessage(report, report->ListShown + ":" + std::to_string(line) + ": " + message + "\n");
+    WriteMessage(report, report->ListShown + ":" + std::to_string(line) + ": " + message + "\n", &report->Failed);
+}
+
+// The batch that an interruption would cut short, for its summary.
+std::atomic<BatchReport*> interruptedBatch{nullptr};
+
+char* AppendText(char* at, const char* text)
+{
+    while (*text)
+        *at++ = *text++;
+    return at;
+}
+
+char* AppendCount(char* at, std::int64_t count)
+{
+    char digits[24];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    while (length > 0)
+        *at++ = digits[--length];
+    return at;
+}
+
+// The summary of a batch that a signal ends, from its handler: so only
+// async-signal-safe calls, and no allocation.
+void SayBatchInterrupted(int signalNumber)
+{
+    const BatchReport* report = interruptedBatch.load();
+    if (!report)
+        return;
+    char text[128];
+    char* end = text;
+    if (report->Progress.Descriptor >= 0)
+        end = AppendText(end, "\r\033[K");
+    end = AppendCount(end, report->Written.load());
+    end = AppendText(end, " written, ");
+    end = AppendCount(end, report->Failed.load());
+    end = AppendText(end, " failed; interrupted by ");
+    end = AppendText(end, InterruptSignalName(signalNumber));
+    end = AppendText(end, "\n");
+    WriteAll(STDERR_FILENO, text, static_cast<std::size_t>(end - text));
+}
+
+void WatchForInterruption(BatchReport* report)
+{
+    interruptedBatch.store(report);
+    SetInterruptionNotice(SayBatchInterrupted);
+}
+
+// The report goes out of scope after this; a signal that comes later only
+// ends the process. Where other threads run, called inside BlockInterrupts.
+void StopWatchingForInterruption()
+{
+    SetInterruptionNotice(nullptr);
+    interruptedBatch.store(nullptr);
+}
+
+// The last word of a batch that ran to its end, in the same section as the
+// end of the watch, so that there is always one summary. Plain writes, as a
+// handler on another thread may be waiting for the section to end.
+void WriteSummary(BatchReport* report, const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(report->Lock);
+    sigset_t saved;
+    BlockInterrupts(&saved);
+    StopWatchingForInterruption();
+    ClearProgressLine(&report->Progress);
+    WriteAll(STDERR_FILENO, text.data(), text.size());
+    RestoreInterrupts(&saved);
 }
 
 struct PendingFile {
@@ -227,6 +317,7 @@ void RunProgress(BatchReport* report, std::mutex* stopLock, std::condition_varia
     std::unique_lock<std::mutex> lock(*stopLock);
     do {
         const std::lock_guard<std::mutex> reportLock(report->Lock);
+        HoldIfInterrupted();   // nothing after the interrupted batch's summary
         DrawProgressLine(&report->Progress, report->Written.load() + report->Failed.load());
     } while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; }));
 }
@@ -265,9 +356,38 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+const char* DescribeFileType(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// The names of a list are outside input, and the folder may be one that
+// others can write: what is there already under a name is replaced only when
+// it is a regular file. The writing itself holds to that whatever happens
+// meanwhile (see ConfineOutputFiles); this says why, in words.
+bool RefuseSpecialFile(int folder, const std::string& name, std::string* message)
+{
+    struct stat info {};
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode))
+        return false;
+    *message = "the file name \"" + EscapeControlBytes(name) + "\" is " + DescribeFileType(info.st_mode) +
+        " in the output folder; a batch replaces regular files only and follows no links";
+    return true;
+}
+
 // Reads the list and hands its good lines to the workers; bad lines and
 // second uses of a name are reported here. False on a read error.
-bool ReadList(std::FILE* list, const CliOptions& options, JobQueue* queue, BatchReport* report)
+bool ReadList(std::FILE* list, const CliOptions& options, int folder, JobQueue* queue, BatchReport* report)
 {
     const std::string extension = BatchDefaultExtension(options);
     BatchNameSet names;
@@ -292,6 +412,10 @@ bool ReadList(std::FILE* list, const CliOptions& options, JobQueue* queue, Batch
                                            "\" is already written by line " + std::to_string(first));
             continue;
         }
+        if (std::string refusal; RefuseSpecialFile(folder, entry.FileName, &refusal)) {
+            ReportLine(report, number, refusal);
+            continue;
+        }
         PushJob(queue, BatchJob{number, std::move(entry.Digits), JoinPath(options.OutputDir, entry.FileName)});
     }
     return !std::ferror(list);
@@ -304,11 +428,20 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     std::string message;
     if (!CheckOutputFolder(options.OutputDir, &message))
         return RefuseBatch(message);
+    // Every file is made relative to this, so that no link on the way and no
+    // rename of the folder can send an image elsewhere.
+    const int folder = open(options.OutputDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return RefuseBatch("cannot use output folder \"" + EscapeControlBytes(options.OutputDir) +
+                           "\": " + std::strerror(errno));
     const bool standardInput = options.BatchPath == StandardInputName;
     std::FILE* list = standardInput ? stdin : std::fopen(options.BatchPath.c_str(), "rb");
-    if (!list)
+    if (!list) {
+        const int error = errno;
+        close(folder);
         return RefuseBatch("cannot read the list \"" + EscapeControlBytes(options.BatchPath) +
-                           "\": " + std::strerror(errno));
+                           "\": " + std::strerror(error));
+    }
     BatchReport report;
     report.ListShown = standardInput ? StandardInputShown : EscapeControlBytes(options.BatchPath);
     const bool terminal = isatty(STDERR_FILENO) != 0;
@@ -319,16 +452,19 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     const int jobs = BatchJobCount(options);
     JobQueue queue;
     queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
-    const OutputJob model{settings, {}, options.NoBackground, options.Verify};
+    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder};
     const std::size_t groupFiles = GroupFilesFor(jobs);
     // Where the system grants fewer threads than asked (a process limit),
     // the batch runs on those it got rather than ending in an exception.
     std::vector<std::thread> workers;
+    WatchForInterruption(&report);
     try {
         for (int i = 0; i < jobs; ++i)
             workers.emplace_back(RunWorker, &queue, std::cref(model), groupFiles, &report);
     } catch (const std::system_error& failure) {
         if (workers.empty()) {
+            StopWatchingForInterruption();   // no other thread was started
+            close(folder);
             std::fprintf(stderr, "lumistrand-cli: cannot start the batch: %s\n", failure.what());
             return ExitFailure;
         }
@@ -344,7 +480,7 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
         // The batch does not need its progress line.
     }
 
-    const bool readWhole = ReadList(list, options, &queue, &report);
+    const bool readWhole = ReadList(list, options, folder, &queue, &report);
     const int readError = errno;
     CloseQueue(&queue);
     for (auto& worker : workers)
@@ -359,11 +495,13 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     }
     if (!standardInput)
         std::fclose(list);
+    close(folder);
     if (!readWhole)
         WriteMessage(&report, report.ListShown + ": cannot read the rest of the list: " +
                                   std::strerror(readError != 0 ? readError : EIO) + "\n");
     const std::int64_t written = report.Written.load();
     const std::int64_t failed = report.Failed.load();
-    WriteMessage(&report, std::to_string(written) + " written, " + std::to_string(failed) + " failed\n");
+    const std::string summary = std::to_string(written) + " written, " + std::to_string(failed) + " failed\n";
+    WriteSummary(&report, summary);
     return failed == 0 && readWhole ? 0 : ExitFailure;
 }

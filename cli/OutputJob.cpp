@@ -5,6 +5,7 @@
 #include "barcode/FontFace.h"
 #include "barcode/RenderFailure.h"
 #include "cli/EscapeControlBytes.h"
+#include "imagefile/OutputFile.h"
 #include "imagefile/SaveImageFile.h"
 #include "imagefile/VectorWriter.h"
 #include "settings/OutputDrawing.h"
@@ -163,7 +164,9 @@ bool WriteRasterJob(const OutputJob& job, BarcodeImage* image, std::string* mess
 
 bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message)
 {
-    if (IsVectorFileName(job.Path.c_str()))
-        return WriteVectorJob(job, image, message);
-    return WriteRasterJob(job, image, message);
+    ConfineOutputFiles(job.Folder);
+    const bool written = IsVectorFileName(job.Path.c_str()) ? WriteVectorJob(job, image, message)
+                                                            : WriteRasterJob(job, image, message);
+    ConfineOutputFiles(-1);
+    return written;
 }

@@ -12,6 +12,8 @@ struct OutputJob {
     std::string Path;          // the format follows its extension
     bool NoBackground = false; // vector files only
     bool Verify = false;       // write only what reads back as its own number
+    int Folder = -1;           // when open: Path's last part is written in this folder only,
+                               // as a regular file (see ConfineOutputFiles)
 };
 
 // Renders and writes the job. False with the message a user sees after

@@ -88,15 +88,17 @@ bool ResolveLinks(std::string path, std::string* resolved, int* descriptor)
     return false;
 }
 
+thread_local int confinedFolder = -1;
+
 // Names beside the target that hide from a plain listing and cannot be
 // taken for the finished file. Long names are cut so that the temporary
 // name stays within NAME_MAX.
-std::string CandidateName(const std::string& target, std::mt19937_64* random)
+std::string CandidateName(const std::string& name, std::mt19937_64* random)
 {
     std::array<char, 24> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "%012llx.tmp",
                   static_cast<unsigned long long>((*random)() & 0xFFFFFFFFFFFFull));
-    return DirectoryOf(target) + "/." + BaseNameOf(target).substr(0, MaxNameStem) + "." + suffix.data();
+    return "." + name.substr(0, MaxNameStem) + "." + suffix.data();
 }
 
 std::mt19937_64 SeededRandom()
@@ -110,12 +112,39 @@ bool IsUnnamedUnsupported(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// Only the folder's own permissions matter for what is made in it: opened
+// as a path, it needs no read permission, as O_TMPFILE and rename need none.
+bool OpenFolder(OutputFile* file, const std::string& folder)
+{
+    file->Folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    file->OwnsFolder = file->Folder >= 0;
+    return file->Folder >= 0;
+}
+
+void CloseFolder(OutputFile* file)
+{
+    if (file->OwnsFolder && file->Folder >= 0)
+        close(file->Folder);
+    file->Folder = -1;
+    file->OwnsFolder = false;
+}
+
+// Why a confined name that is not a regular file is refused.
+int RefusalFor(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return ELOOP;
+    if (S_ISDIR(mode))
+        return EISDIR;
+    return EPERM;
+}
+
 // An unnamed file in the target's folder: a kill, even SIGKILL, leaves
 // nothing behind. -1 with errno when there is none; the name is given at
 // commit through /proc, so without /proc there is none either.
-int CreateUnnamed(const std::string& target)
+int CreateUnnamed(const OutputFile& file)
 {
-    const int fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
+    const int fd = openat(file.Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
     if (fd < 0)
         return -1;
     if (access(DescriptorPath(fd).c_str(), F_OK) != 0) {
@@ -128,20 +157,21 @@ int CreateUnnamed(const std::string& target)
 
 // A named temporary file, known to the interrupt handlers from the moment it
 // exists.
-int CreateNamed(const std::string& target, OutputFile* file)
+int CreateNamed(OutputFile* file)
 {
     auto random = SeededRandom();
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-        const std::string candidate = CandidateName(target, &random);
+        const std::string candidate = CandidateName(file->TargetName, &random);
         sigset_t saved;
         BlockInterrupts(&saved);
-        const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        const int fd = openat(file->Folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              NewFileMode);
         const int error = errno;
         if (fd >= 0)
-            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
+            file->PartialFileTicket = RegisterPartialFile(file->Folder, candidate.c_str());
         RestoreInterrupts(&saved);
         if (fd >= 0) {
-            file->TemporaryPath = candidate;
+            file->TemporaryName = candidate;
             return fd;
         }
         if (error != EEXIST) {
@@ -154,11 +184,11 @@ int CreateNamed(const std::string& target, OutputFile* file)
 
 void DiscardTemporary(OutputFile* file)
 {
-    if (!file->TemporaryPath.empty())
-        unlink(file->TemporaryPath.c_str());
+    if (!file->TemporaryName.empty())
+        unlinkat(file->Folder, file->TemporaryName.c_str(), 0);
     ForgetPartialFile(file->PartialFileTicket);
     file->PartialFileTicket = -1;
-    file->TemporaryPath.clear();
+    file->TemporaryName.clear();
 }
 
 bool AttachStream(OutputFile* file, int fd)
@@ -169,6 +199,7 @@ bool AttachStream(OutputFile* file, int fd)
     const int error = errno;
     close(fd);
     DiscardTemporary(file);
+    CloseFolder(file);
     errno = error;
     return false;
 }
@@ -182,19 +213,39 @@ bool OpenDescriptor(OutputFile* file, int descriptor)
     return AttachStream(file, fd);
 }
 
+bool FailOpening(OutputFile* file)
+{
+    const int error = errno;
+    CloseFolder(file);
+    errno = error;
+    return false;
+}
+
 // The image is staged in an unnamed file of its own and copied in at commit,
-// so that an encoder's failure never reaches the target.
+// so that an encoder's failure never reaches the target. The target is
+// opened without following a link and without waiting for a writer, and
+// must still be a regular file: it may have been swapped since it was looked
+// at.
 bool OpenInPlace(OutputFile* file)
 {
-    const int target = open(file->TargetPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int target = openat(file->Folder, file->TargetName.c_str(),
+                              O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
     if (target < 0)
-        return false;
+        return FailOpening(file);
+    struct stat info {};
+    if (fstat(target, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(target, F_SETFL, fcntl(target, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int error = S_ISREG(info.st_mode) || info.st_mode == 0 ? errno : RefusalFor(info.st_mode);
+        close(target);
+        errno = error;
+        return FailOpening(file);
+    }
     file->Stream = std::tmpfile();
     if (!file->Stream) {
         const int error = errno;
         close(target);
         errno = error;
-        return false;
+        return FailOpening(file);
     }
     file->TargetDescriptor = target;
     file->Mode = OutputMode::InPlace;
@@ -203,10 +254,10 @@ bool OpenInPlace(OutputFile* file)
 
 bool OpenReplacement(OutputFile* file, const struct stat* existing)
 {
-    int fd = CreateUnnamed(file->TargetPath);
+    int fd = CreateUnnamed(*file);
     file->Mode = OutputMode::Unnamed;
     if (fd < 0 && IsUnnamedUnsupported(errno)) {
-        fd = CreateNamed(file->TargetPath, file);
+        fd = CreateNamed(file);
         file->Mode = OutputMode::Named;
     }
     if (fd < 0) {
@@ -214,7 +265,7 @@ bool OpenReplacement(OutputFile* file, const struct stat* existing)
         // the file itself.
         if (existing && (errno == EACCES || errno == EPERM))
             return OpenInPlace(file);
-        return false;
+        return FailOpening(file);
     }
     if (existing) {
         fchmod(fd, existing->st_mode & 07777);
@@ -227,6 +278,28 @@ bool OpenReplacement(OutputFile* file, const struct stat* existing)
         }
     }
     return AttachStream(file, fd);
+}
+
+// A name of the confined folder: its last part only, looked at without
+// following a link.
+bool OpenConfined(OutputFile* file, const std::string& name)
+{
+    file->Folder = confinedFolder;
+    file->OwnsFolder = false;
+    file->TargetName = BaseNameOf(name);
+    struct stat info {};
+    const bool exists = fstatat(file->Folder, file->TargetName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return FailOpening(file);
+    if (exists && !S_ISREG(info.st_mode)) {
+        errno = RefusalFor(info.st_mode);
+        return FailOpening(file);
+    }
+    if (exists && faccessat(file->Folder, file->TargetName.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return FailOpening(file);
+    if (exists && info.st_nlink > 1)
+        return OpenInPlace(file);
+    return OpenReplacement(file, exists ? &info : nullptr);
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size)
@@ -244,18 +317,8 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-// Reserves the room first, so that a full disk or a size limit is found out
-// before the old content is touched.
-bool CopyStagedImage(std::FILE* staged, int target)
+bool CopyBlocks(int source, int target)
 {
-    const int source = fileno(staged);
-    struct stat info {};
-    if (fstat(source, &info) != 0)
-        return false;
-    if (fallocate(target, 0, 0, info.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
-        return false;
-    if (lseek(source, 0, SEEK_SET) != 0 || lseek(target, 0, SEEK_SET) != 0)
-        return false;
     std::array<char, CopyBlockSize> buffer{};
     for (;;) {
         const ssize_t count = read(source, buffer.data(), buffer.size());
@@ -264,11 +327,35 @@ bool CopyStagedImage(std::FILE* staged, int target)
         if (count < 0)
             return false;
         if (count == 0)
-            break;
+            return true;
         if (!WriteAll(target, buffer.data(), static_cast<std::size_t>(count)))
             return false;
     }
-    return ftruncate(target, info.st_size) == 0 && fsync(target) == 0;
+}
+
+// Reserves the room first (without changing the size, so that the other
+// names never see the old content followed by zeros), so that a full disk or
+// a size limit is found out before the old content is touched. From the
+// first block written to the last cut of the old tail, an interruption is
+// held off; the content is whole in the page cache then, and the sync after
+// needs no holding.
+bool CopyStagedImage(std::FILE* staged, int target)
+{
+    const int source = fileno(staged);
+    struct stat info {};
+    if (fstat(source, &info) != 0)
+        return false;
+    if (info.st_size > 0 && fallocate(target, FALLOC_FL_KEEP_SIZE, 0, info.st_size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return false;
+    if (lseek(source, 0, SEEK_SET) != 0 || lseek(target, 0, SEEK_SET) != 0)
+        return false;
+    BeginInPlaceWrite();
+    const bool copied = CopyBlocks(source, target) && ftruncate(target, info.st_size) == 0;
+    const int error = errno;
+    EndInPlaceWrite();
+    errno = error;
+    return copied && fsync(target) == 0;
 }
 
 // Gives the complete unnamed file a fresh name beside the target, which the
@@ -279,18 +366,18 @@ bool NameUnnamed(OutputFile* file)
     auto random = SeededRandom();
     const std::string source = DescriptorPath(fileno(file->Stream));
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-        const std::string candidate = CandidateName(file->TargetPath, &random);
+        const std::string candidate = CandidateName(file->TargetName, &random);
         sigset_t saved;
         BlockInterrupts(&saved);
-        const int linked = linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        const int linked = linkat(AT_FDCWD, source.c_str(), file->Folder, candidate.c_str(), AT_SYMLINK_FOLLOW);
         const int error = errno;
         if (linked == 0)
-            file->PartialFileTicket = RegisterPartialFile(candidate.c_str());
+            file->PartialFileTicket = RegisterPartialFile(file->Folder, candidate.c_str());
         RestoreInterrupts(&saved);
         // Set outside, as it may allocate: a handler may be waiting on
         // another thread for this one to leave, in the middle of malloc.
         if (linked == 0) {
-            file->TemporaryPath = candidate;
+            file->TemporaryName = candidate;
             return true;
         }
         if (error != EEXIST) {
@@ -302,40 +389,9 @@ bool NameUnnamed(OutputFile* file)
     return false;
 }
 
-} // namespace
-
-bool OpenOutputFile(OutputFile* file, const char* name)
-{
-    *file = OutputFile{};
-    if (!name || !*name) {
-        errno = ENOENT;
-        return false;
-    }
-    std::string target;
-    int descriptor = -1;
-    if (!ResolveLinks(name, &target, &descriptor))
-        return false;
-    file->TargetPath = target;
-    if (descriptor >= 0)
-        return OpenDescriptor(file, descriptor);
-
-    struct stat info {};
-    const bool exists = stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        file->Stream = std::fopen(target.c_str(), "wb");
-        return file->Stream != nullptr;
-    }
-    // What `>` would refuse is refused here too, though the folder may allow
-    // putting another file in its place.
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    // Replacing one name of several would leave the others with the old image.
-    if (exists && info.st_nlink > 1)
-        return OpenInPlace(file);
-    return OpenReplacement(file, exists ? &info : nullptr);
-}
-
-bool CommitOutputFile(OutputFile* file)
+// Everything of a commit but closing the folder, which a grouped or
+// synced commit still needs.
+bool CommitKeepingFolder(OutputFile* file)
 {
     if (!file->Stream)
         return false;
@@ -364,18 +420,70 @@ bool CommitOutputFile(OutputFile* file)
         error = errno;
     }
     file->TargetDescriptor = -1;
-    if (ok && !file->TemporaryPath.empty() && std::rename(file->TemporaryPath.c_str(), file->TargetPath.c_str()) != 0) {
+    if (ok && !file->TemporaryName.empty() &&
+        renameat(file->Folder, file->TemporaryName.c_str(), file->Folder, file->TargetName.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (ok) {
         ForgetPartialFile(file->PartialFileTicket);
         file->PartialFileTicket = -1;
-        file->TemporaryPath.clear();
+        file->TemporaryName.clear();
     } else {
         DiscardTemporary(file);
         errno = error != 0 ? error : EIO;
     }
+    return ok;
+}
+
+} // namespace
+
+void ConfineOutputFiles(int folder)
+{
+    confinedFolder = folder;
+}
+
+bool OpenOutputFile(OutputFile* file, const char* name)
+{
+    *file = OutputFile{};
+    if (!name || !*name) {
+        errno = ENOENT;
+        return false;
+    }
+    if (confinedFolder >= 0)
+        return OpenConfined(file, name);
+    std::string target;
+    int descriptor = -1;
+    if (!ResolveLinks(name, &target, &descriptor))
+        return false;
+    if (descriptor >= 0)
+        return OpenDescriptor(file, descriptor);
+
+    struct stat info {};
+    const bool exists = stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        file->Stream = std::fopen(target.c_str(), "wb");
+        return file->Stream != nullptr;
+    }
+    // What `>` would refuse is refused here too, though the folder may allow
+    // putting another file in its place.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    if (!OpenFolder(file, DirectoryOf(target)))
+        return false;
+    file->TargetName = BaseNameOf(target);
+    // Replacing one name of several would leave the others with the old image.
+    if (exists && info.st_nlink > 1)
+        return OpenInPlace(file);
+    return OpenReplacement(file, exists ? &info : nullptr);
+}
+
+bool CommitOutputFile(OutputFile* file)
+{
+    const bool ok = CommitKeepingFolder(file);
+    const int error = errno;
+    CloseFolder(file);
+    errno = error;
     return ok;
 }
 
@@ -389,6 +497,7 @@ void AbandonOutputFile(OutputFile* file)
         close(file->TargetDescriptor);
     file->TargetDescriptor = -1;
     DiscardTemporary(file);
+    CloseFolder(file);
     errno = error;
 }
 
@@ -402,11 +511,11 @@ thread_local OutputFileGroup* deferredCommits = nullptr;
 bool NameSyncedFile(OutputFile* file)
 {
     const std::string source = DescriptorPath(fileno(file->Stream));
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, file->TargetPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (linkat(AT_FDCWD, source.c_str(), file->Folder, file->TargetName.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST || !NameUnnamed(file))
         return false;
-    if (std::rename(file->TemporaryPath.c_str(), file->TargetPath.c_str()) != 0) {
+    if (renameat(file->Folder, file->TemporaryName.c_str(), file->Folder, file->TargetName.c_str()) != 0) {
         const int error = errno;
         DiscardTemporary(file);
         errno = error;
@@ -414,13 +523,13 @@ bool NameSyncedFile(OutputFile* file)
     }
     ForgetPartialFile(file->PartialFileTicket);
     file->PartialFileTicket = -1;
-    file->TemporaryPath.clear();
+    file->TemporaryName.clear();
     return true;
 }
 
-int SyncFolder(const std::string& folder)
+int SyncFolder(int folder)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     const int error = fsync(fd) == 0 ? 0 : errno;
@@ -441,10 +550,8 @@ bool FinishOutputFile(OutputFile* file)
         // A named temporary file cannot wait: the interrupt handlers know
         // only a few per thread. It is committed now, and its folder synced
         // so that its name lasts as a grouped file's does.
-        const std::string folder = DirectoryOf(file->TargetPath);
-        if (!CommitOutputFile(file))
-            return false;
-        const int error = SyncFolder(folder);
+        int error = CommitKeepingFolder(file) ? SyncFolder(file->Folder) : errno;
+        CloseFolder(file);
         errno = error;
         return error == 0;
     }
@@ -473,25 +580,26 @@ void CommitOutputFileGroup(OutputFileGroup* group, std::vector<int>* errors)
     for (std::size_t i = 0; i < files.size(); ++i)
         if (fdatasync(fileno(files[i].Stream)) != 0)
             (*errors)[i] = errno;
-    std::vector<std::string> folders;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if ((*errors)[i] == 0 && !NameSyncedFile(&files[i]))
             (*errors)[i] = errno != 0 ? errno : EIO;
         // Once named, the content is on disk: closing cannot lose it.
         std::fclose(files[i].Stream);
         files[i].Stream = nullptr;
-        const std::string folder = DirectoryOf(files[i].TargetPath);
-        if ((*errors)[i] == 0 && std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
     }
-    // The names themselves last until the folder is synced.
-    for (const std::string& folder : folders) {
-        const int error = SyncFolder(folder);
-        if (error == 0)
+    // The names themselves last until the folder is synced; files of one
+    // confined folder share its descriptor, so it is synced once.
+    std::vector<int> synced;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if ((*errors)[i] != 0 || std::find(synced.begin(), synced.end(), files[i].Folder) != synced.end())
             continue;
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if ((*errors)[i] == 0 && DirectoryOf(files[i].TargetPath) == folder)
-                (*errors)[i] = error;
+        synced.push_back(files[i].Folder);
+        const int error = SyncFolder(files[i].Folder);
+        for (std::size_t j = i; j < files.size() && error != 0; ++j)
+            if ((*errors)[j] == 0 && files[j].Folder == files[i].Folder)
+                (*errors)[j] = error;
     }
+    for (OutputFile& file : files)
+        CloseFolder(&file);
     files.clear();
 }

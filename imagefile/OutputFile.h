@@ -11,26 +11,42 @@
 //   (a named temporary file where the file system has no unnamed ones, which
 //   the interrupt handlers remove) and takes the target's place only once it
 //   is complete and synced. It keeps the replaced file's mode and owner.
+//   Every name is taken relative to the open folder, so a target path as
+//   long as the system allows still gets its temporary file.
 // - An existing file the user may not write is refused (EACCES).
 // - A file that cannot be replaced without changing what the user set up is
 //   written in place: one with other hard links (every name sees the new
 //   image), one in a folder where no new file can be made, one whose owner
 //   the new file could not keep. The image is staged first, so only a
-//   failure while copying it in can touch the old content.
+//   failure while copying it in can touch the old content, and the
+//   interrupt handlers hold off until the copy is done.
 // - A symbolic link keeps its link (the file it points to is written); a
 //   name in /proc/self/fd (as /dev/stdout) is written through a duplicate of
 //   that descriptor, so a pipe or an appended log gets the image; any other
 //   file that is not a regular file (a device, a fifo) is written directly.
+// - Within a confined folder (below) none of the last point holds: the name
+//   is a regular file of that folder or a new one, and nothing else.
 enum class OutputMode { Direct, Unnamed, Named, InPlace };
 
 struct OutputFile {
     std::FILE* Stream = nullptr;
-    std::string TargetPath;       // what the finished file replaces
-    std::string TemporaryPath;    // the named temporary file (Named only)
+    int Folder = -1;              // the target's folder, opened (O_PATH); -1 for Direct
+    bool OwnsFolder = false;      // closed with the file (not a confined folder)
+    std::string TargetName;       // what the finished file replaces, within Folder
+    std::string TemporaryName;    // the named temporary file within Folder (Named only)
     OutputMode Mode = OutputMode::Direct;
     int TargetDescriptor = -1;    // the target opened for writing (InPlace only)
     int PartialFileTicket = -1;   // registration with the interrupt handlers
 };
+
+// While a folder is set (not negative) for the calling thread, OpenOutputFile
+// takes only the last part of a name, within that open folder, follows no
+// link and refuses any name that is not a regular file there (ELOOP for a
+// symbolic link, EISDIR for a folder, EPERM for a fifo, device or socket):
+// for names that come from outside input, as a batch list's, which must not
+// reach beyond the folder whoever else may write in it. The folder stays open
+// until the files opened meanwhile are committed. Each thread sets its own.
+void ConfineOutputFiles(int folder);
 
 // False when no file can be created there, or the existing one may not be
 // written; errno tells why.

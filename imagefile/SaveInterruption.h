@@ -18,17 +18,44 @@ void InstallSaveInterruptHandlers();
 // no allocation, and cost only address space until used.
 inline constexpr int PartialFileSlotCount = 264;
 
-// Names a partial file to remove if the process is interrupted. Returns a
-// ticket for ForgetPartialFile, or -1 when the path is too long or every slot
-// is taken (the file is then simply not removed on interruption).
-int RegisterPartialFile(const char* path);
+// Names a partial file to remove if the process is interrupted: name within
+// the open folder (or a path, with AT_FDCWD), which must stay open until the
+// file is forgotten. Returns a ticket for ForgetPartialFile, or -1 when the
+// name is too long or every slot is taken (the file is then simply not
+// removed on interruption).
+int RegisterPartialFile(int folder, const char* name);
 
 // The file is complete, renamed or removed: no longer the handlers' business.
 void ForgetPartialFile(int ticket);
 
 // Hold back the signals above while a partial file is created and
 // registered, so that no file exists that a handler would not know of; a
-// handler on another thread waits until the file is registered. Between the
-// two, nothing that may take a lock (no allocation).
+// handler on another thread waits until the file is registered, and once a
+// signal has arrived, entering never returns (the process is ending).
+// Between the two, nothing that may take a lock (no allocation, no stdio).
 void BlockInterrupts(sigset_t* saved);
 void RestoreInterrupts(const sigset_t* saved);
+
+// Never returns once one of the signals above has arrived: the process is
+// ending, and what fails from then on (a temporary file the handler removed
+// under a rename) is no failure to report. Called after the failure and
+// before its report, it keeps back every report that the signal caused.
+void HoldIfInterrupted();
+
+// Around the copy of an image into a file written in place (its other hard
+// links see it at once, so there is no old file to fall back on): a signal
+// that arrives on any thread meanwhile is held, and acted on when the last
+// such copy ends, so the file holds either its old content or the whole new
+// one. Once a signal has arrived, beginning never returns.
+void BeginInPlaceWrite();
+void EndInPlaceWrite();
+
+// A function the handler calls when the process is about to end from a
+// signal, after the partial files are removed: it may use async-signal-safe
+// calls only, and the data it reads must outlive the process or be taken
+// away (null) inside a BlockInterrupts section.
+using InterruptionNotice = void (*)(int signalNumber);
+void SetInterruptionNotice(InterruptionNotice notice);
+
+// "SIGINT", "SIGTERM" or "SIGHUP"; "a signal" for any other. Async-signal-safe.
+const char* InterruptSignalName(int signalNumber);

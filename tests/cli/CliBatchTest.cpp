@@ -10,10 +10,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <regex>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -409,6 +413,156 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
         EXPECT_GE(made, 40u);
         EXPECT_LT(made, 5000u) << "the batch ended before the signal";
     }
+}
+
+// Stopped by an interrupt where each worker has a named temporary file on
+// the way, the handler removes those files under the workers' feet: their
+// failing renames are no failures, and what the batch says last is how far
+// it came and that it was interrupted, ending by the signal itself.
+TEST(CliBatch, AnInterruptedBatchSaysSoAndReportsNoFailure)
+{
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string name = signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "SIGHUP";
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        const std::string out = folder.File("out");
+        std::filesystem::create_directory(out);
+        std::string list;
+        for (std::uint64_t i = 0; i < 5000; ++i)
+            list += ValueFor(i) + "\n";
+        WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+        const std::string said = folder.File("said");
+        const int errors = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(errors, 0);
+        // Many more workers than cores, so that many renames are on the way.
+        const pid_t child =
+            StartCli({"--batch", folder.File("list"), "--output-dir", out, "--jobs", "64"}, -1, errors, true);
+        close(errors);
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto finished = [&] {
+            return std::count_if(std::filesystem::directory_iterator(out), {}, [](const auto& entry) {
+                return !entry.path().filename().string().starts_with(".");
+            });
+        };
+        while (finished() < 40 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        kill(child, signalNumber);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+        const std::size_t made = ExpectOnlyWholeImages(out);
+        const std::string messages = ReadText(said);
+        std::smatch summary;
+        ASSERT_TRUE(std::regex_match(messages, summary,
+                                     std::regex("([0-9]+) written, 0 failed; interrupted by " + name + "\n")))
+            << messages;
+        // A file counted is in place; one in place may not have been counted yet.
+        EXPECT_LE(std::stoull(summary[1].str()), made);
+        EXPECT_LT(made, 5000u) << "the batch ended before the signal";
+    }
+}
+
+// Runs plant as an ordinary user (nobody, when the tests run as root, so that
+// what is planted is another user's, as in an attack on a folder others may
+// write); true when it returned true.
+bool PlantAsOrdinaryUser(const std::function<bool()>& plant)
+{
+    constexpr uid_t UnprivilegedId = 65534;   // nobody and nogroup
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(UnprivilegedId) != 0 ||
+                               setuid(UnprivilegedId) != 0))
+            _exit(2);
+        _exit(plant() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The names of a list are outside input, and the output folder may be one
+// that others write: what another user put there under a list's name (a link
+// to a file of root's, a dangling link, a link to standard output, a fifo, a
+// device, a folder) is refused for its line and left as it was, nothing
+// outside the folder is touched, nothing blocks, and the other lines are
+// written, though the batch runs as root.
+TEST(CliBatch, WritesOnlyRegularFilesWithinItsFolder)
+{
+    constexpr uid_t UnprivilegedId = 65534;
+    const bool root = geteuid() == 0;
+    TemporaryFolder folder;
+    const std::string drop = folder.File("drop");
+    ASSERT_TRUE(std::filesystem::create_directory(drop));
+    if (root) {
+        ASSERT_EQ(chown(drop.c_str(), UnprivilegedId, UnprivilegedId), 0);
+    }
+    const std::string secret = folder.File("secret");
+    WriteFileBytes(secret, {'s', 'e', 'c', 'r', 'e', 't'});
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    const std::string madeOutside = folder.File("made-outside.png");
+
+    struct Planted {
+        const char* Name;
+        const char* Kind;
+        std::function<bool(const std::string& path)> Plant;
+        bool NeedsRoot;   // planted by root itself: only root makes devices
+    };
+    const std::vector<Planted> cases = {
+        {"outside.png", "a symbolic link", [&](const std::string& path) {
+             return symlink(secret.c_str(), path.c_str()) == 0; }, false},
+        {"dangling.png", "a symbolic link", [&](const std::string& path) {
+             return symlink(madeOutside.c_str(), path.c_str()) == 0; }, false},
+        {"stdout.png", "a symbolic link", [](const std::string& path) {
+             return symlink("/proc/self/fd/1", path.c_str()) == 0; }, false},
+        {"fifo.png", "a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }, false},
+        {"null.png", "a device", [](const std::string& path) {
+             return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, true},
+        {"folder.png", "a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }, false},
+    };
+    const std::string listPath = folder.File("list");
+    std::string list = ValueFor(0) + ",first.png\n";
+    std::vector<std::string> expected;
+    std::vector<std::pair<std::string, mode_t>> planted;
+    std::uint64_t line = 1;
+    for (const Planted& c : cases) {
+        const std::string path = drop + "/" + c.Name;
+        if (c.NeedsRoot && !root) {
+            std::printf("Skipping \"%s\": making a device needs root.\n", c.Name);
+            continue;
+        }
+        ASSERT_TRUE(c.NeedsRoot ? c.Plant(path) : PlantAsOrdinaryUser([&] { return c.Plant(path); })) << c.Name;
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        planted.emplace_back(path, info.st_mode);
+        list += ValueFor(++line) + "," + c.Name + "\n";
+        expected.push_back(listPath + ":" + std::to_string(line) + ": the file name \"" + c.Name + "\" is " + c.Kind +
+                           " in the output folder; a batch replaces regular files only and follows no links");
+    }
+    list += ValueFor(++line) + ",last.png\n";
+    WriteFileBytes(listPath, {list.begin(), list.end()});
+
+    // A batch that blocked would be ended by the timeout, with its status.
+    const std::string printed = folder.File("printed");
+    std::string messages;
+    const int status = RunCommand("timeout 60 " + std::string(LUMISTRAND_CLI_PATH) + " --batch " +
+                                      ShellQuote(listPath) + " --output-dir " + ShellQuote(drop) + " --jobs 2 2>&1 >" +
+                                      ShellQuote(printed),
+                                  &messages);
+    EXPECT_EQ(status, 1) << messages;
+    ExpectMessages(messages, expected, "2 written, " + std::to_string(expected.size()) + " failed");
+    EXPECT_EQ(ReadText(secret), "secret");
+    struct stat info {};
+    ASSERT_EQ(lstat(secret.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode, S_IFREG | 0600);
+    EXPECT_FALSE(std::filesystem::exists(madeOutside));
+    EXPECT_EQ(ReadText(printed), "");
+    for (const auto& [path, mode] : planted) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode, mode);
+    }
+    EXPECT_EQ(ReadEan13WithZbar(drop + "/first.png").size(), 13u);
+    EXPECT_EQ(ReadEan13WithZbar(drop + "/last.png").size(), 13u);
 }
 
 // On a terminal the progress is drawn in place and cleared before the

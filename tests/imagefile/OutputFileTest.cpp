@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -236,8 +242,8 @@ TEST(OutputFile, InterruptHandlersRemovePartialFiles)
             for (const int reset : {SIGINT, SIGTERM, SIGHUP})
                 std::signal(reset, SIG_DFL);
             InstallSaveInterruptHandlers();
-            ForgetPartialFile(RegisterPartialFile(finished.c_str()));
-            RegisterPartialFile(partial.c_str());
+            ForgetPartialFile(RegisterPartialFile(AT_FDCWD, finished.c_str()));
+            RegisterPartialFile(AT_FDCWD, partial.c_str());
             raise(signalNumber);
             _exit(0);
         }
@@ -267,8 +273,8 @@ TEST(OutputFile, WithoutUnnamedFilesANamedOneIsUsedAndCleanedUp)
             if (!RefuseUnnamedFiles())
                 _exit(2);
             OutputFile file{};
-            if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::Named || file.TemporaryPath.empty() ||
-                access(file.TemporaryPath.c_str(), F_OK) != 0)
+            if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::Named || file.TemporaryName.empty() ||
+                faccessat(file.Folder, file.TemporaryName.c_str(), F_OK, 0) != 0)
                 _exit(3);
             std::fputs("new", file.Stream);
             std::fflush(file.Stream);
@@ -290,6 +296,214 @@ TEST(OutputFile, WithoutUnnamedFilesANamedOneIsUsedAndCleanedUp)
         }
         EXPECT_EQ(ReadText(path), ending == Ending::Commit ? "new" : "old");
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"target"});
+    }
+}
+
+// The status a forked child ended with, or -1 when it could not be had.
+int WaitForChild(pid_t child)
+{
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
+// Within a confined folder a name is a regular file of that folder or a new
+// one: whatever else stands under it (a link to anywhere, a fifo that would
+// block the writer, a device, a folder) is refused and left as it was, and
+// nothing outside is touched. A regular file is replaced, and one with other
+// hard links written in place, as anywhere.
+TEST(OutputFile, AConfinedNameIsOnlyARegularFileOfItsFolder)
+{
+    struct Planted {
+        const char* Name;
+        std::function<int(const std::string& path, const std::string& outside)> Plant;   // 0 or errno
+        int Error;   // 0 when written
+    };
+    const Planted cases[] = {
+        {"link to a file outside", [](const std::string& path, const std::string& outside) {
+             return symlink((outside + "/kept").c_str(), path.c_str()) == 0 ? 0 : errno; }, ELOOP},
+        {"dangling link", [](const std::string& path, const std::string& outside) {
+             return symlink((outside + "/made").c_str(), path.c_str()) == 0 ? 0 : errno; }, ELOOP},
+        {"link to standard output", [](const std::string& path, const std::string&) {
+             return symlink("/proc/self/fd/1", path.c_str()) == 0 ? 0 : errno; }, ELOOP},
+        {"fifo", [](const std::string& path, const std::string&) {
+             return mkfifo(path.c_str(), 0666) == 0 ? 0 : errno; }, EPERM},
+        {"device", [](const std::string& path, const std::string&) {
+             return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? 0 : errno; }, EPERM},
+        {"folder", [](const std::string& path, const std::string&) {
+             return mkdir(path.c_str(), 0755) == 0 ? 0 : errno; }, EISDIR},
+        {"regular file", [](const std::string& path, const std::string&) {
+             WriteFileBytes(path, {'o', 'l', 'd'});
+             return 0; }, 0},
+        {"hard-linked regular file", [](const std::string& path, const std::string& outside) {
+             WriteFileBytes(path, {'o', 'l', 'd'});
+             return link(path.c_str(), (outside + "/other").c_str()) == 0 ? 0 : errno; }, 0},
+    };
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TemporaryFolder outside;
+        WriteFileBytes(outside.File("kept"), {'k', 'e', 'p', 't'});
+        TemporaryFolder folder;
+        const std::string path = folder.File("label.png");
+        if (const int error = c.Plant(path, outside.Path().string()); error != 0) {
+            std::printf("Skipping \"%s\": %s\n", c.Name, std::strerror(error));
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        const int confined = open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(confined, 0);
+        ConfineOutputFiles(confined);
+        // Only the last part of the name counts: the folder is the one given.
+        errno = 0;
+        const bool written = WriteAndCommit("elsewhere/label.png", "new");
+        const int error = errno;
+        ConfineOutputFiles(-1);
+        close(confined);
+
+        EXPECT_EQ(written, c.Error == 0);
+        EXPECT_EQ(written ? 0 : error, c.Error);
+        EXPECT_EQ(ReadText(outside.File("kept")), "kept");
+        EXPECT_FALSE(std::filesystem::exists(outside.File("made")));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"label.png"});
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        if (written) {
+            EXPECT_EQ(ReadText(path), "new");
+            if (before.st_nlink > 1) {
+                EXPECT_EQ(ReadText(outside.File("other")), "new");
+            }
+        } else {
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+    }
+}
+
+// A file written in place has no old file to fall back on: an interruption
+// that comes while its image is copied in, on whichever thread and however
+// often, waits until the copy is done, so that the other name never shows a
+// mix of the new image and the old content or the zeros of the room made.
+TEST(OutputFile, AnInterruptedInPlaceWriteLeavesTheWholeNewImage)
+{
+    constexpr int LowestPriority = 19;
+    constexpr std::size_t ImageBytes = std::size_t{16} << 20;
+    std::string image(ImageBytes, '\0');
+    for (std::size_t i = 0; i < ImageBytes; ++i)
+        image[i] = static_cast<char>('A' + i % 23);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool toWriter : {true, false}) {
+            SCOPED_TRACE(std::string(strsignal(signalNumber)) + (toWriter ? " to the writing thread" : " to another"));
+            TemporaryFolder folder;
+            const std::string path = folder.File("a.tga");
+            const std::string other = folder.File("b.tga");
+            WriteFileBytes(path, {'o', 'l', 'd', '\n'});
+            ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+            int channel[2];
+            ASSERT_EQ(pipe(channel), 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                for (const int reset : {SIGINT, SIGTERM, SIGHUP})
+                    std::signal(reset, SIG_DFL);
+                InstallSaveInterruptHandlers();
+                OutputFile file{};
+                if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::InPlace ||
+                    std::fwrite(image.data(), 1, image.size(), file.Stream) != image.size() ||
+                    std::fflush(file.Stream) != 0)
+                    _exit(3);
+                const pthread_t writer = pthread_self();
+                std::atomic<bool> watching{false};
+                std::thread watcher([&] {
+                    const int fd = open(other.c_str(), O_RDONLY);
+                    char first = 'o';
+                    watching.store(true);
+                    while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
+                    }
+                    // Whether the copy was still under way when the signals went:
+                    // the image's last byte not written yet.
+                    char last = 0;
+                    const bool lastWritten = pread(fd, &last, 1, ImageBytes - 1) == 1 && last == image.back();
+                    const char underway = lastWritten ? 'n' : 'y';
+                    if (write(channel[1], &underway, 1) != 1)
+                        _exit(5);
+                    for (int again = 0; again < 2; ++again) {
+                        if (toWriter)
+                            pthread_kill(writer, signalNumber);
+                        else
+                            raise(signalNumber);   // this thread's own
+                    }
+                    for (;;)
+                        pause();
+                });
+                // The watcher looks before the copy begins, and the copy gives
+                // way to it, so that the signals go while the copy is under way.
+                while (!watching.load()) {
+                }
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowestPriority);
+                CommitOutputFile(&file);
+                _exit(4);   // the held signal should have ended the process by now
+            }
+            ASSERT_GT(child, 0);
+            close(channel[1]);
+            char underway = 0;
+            EXPECT_EQ(read(channel[0], &underway, 1), 1);
+            close(channel[0]);
+            const int status = WaitForChild(child);
+            EXPECT_EQ(underway, 'y') << "the copy was over before the signal";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+            EXPECT_TRUE(ReadText(other) == image) << "the other name holds " << ReadText(other).size() << " bytes";
+            EXPECT_EQ(SortedNames(folder, "."), (std::vector<std::string>{"a.tga", "b.tga"}));
+        }
+    }
+}
+
+// The longest path the system takes (PATH_MAX - 1 bytes), with a short name
+// or one of NAME_MAX bytes, is written, new or replaced, with unnamed files
+// and with named temporary ones: the temporary name is taken within the
+// folder and never longer than NAME_MAX.
+TEST(OutputFile, TheLongestPathStillGetsATemporaryFile)
+{
+    constexpr std::size_t LongestPath = PATH_MAX - 1;
+    constexpr std::size_t FolderNameBytes = 200;
+    for (const std::size_t nameBytes : {std::size_t{5}, std::size_t{NAME_MAX}}) {
+        for (const bool withoutUnnamedFiles : {false, true}) {
+            for (const bool replacing : {false, true}) {
+                SCOPED_TRACE(std::to_string(nameBytes) + "-byte name" +
+                             (withoutUnnamedFiles ? ", named temporary file" : "") + (replacing ? ", replacing" : ""));
+                TemporaryFolder folder;
+                const std::string name = std::string(nameBytes - 4, 'n') + ".tga";
+                std::string path = folder.Path().string();
+                // Folders fill the path up to the name, none of them of a single byte.
+                while (path.size() + 1 + name.size() < LongestPath) {
+                    std::size_t room = LongestPath - path.size() - 1 - name.size() - 1;
+                    std::size_t part = std::min(room, FolderNameBytes);
+                    if (room - part == 1)
+                        --part;
+                    path += "/" + std::string(part, 'd');
+                    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << std::strerror(errno);
+                }
+                const std::string folderPath = path;
+                path += "/" + name;
+                ASSERT_EQ(path.size(), LongestPath);
+                if (replacing)
+                    WriteFileBytes(path, {'o', 'l', 'd'});
+                const pid_t child = fork();
+                if (child == 0) {
+                    if (withoutUnnamedFiles && !RefuseUnnamedFiles())
+                        _exit(2);
+                    _exit(WriteAndCommit(path, "long") ? 0 : errno);
+                }
+                const int status = WaitForChild(child);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    << "status " << status << ": " << std::strerror(WEXITSTATUS(status));
+                EXPECT_EQ(ReadText(path), "long");
+                std::vector<std::string> names;
+                for (const auto& entry : std::filesystem::directory_iterator(folderPath))
+                    names.push_back(entry.path().filename().string());
+                EXPECT_EQ(names, std::vector<std::string>{name});
+            }
+        }
     }
 }
 
