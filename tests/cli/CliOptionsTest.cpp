@@ -228,6 +228,14 @@ TEST(CliOptions, AnEmptyValueIsRefusedNamingItsOption)
     }
 }
 
+TEST(CliOptions, TheHelpNamesTheMemoryBudgetAndItsRange)
+{
+    EXPECT_NE(CliUsageText().find("[--max-memory MIB]"), std::string::npos);
+    EXPECT_NE(CliUsageText().find("  --max-memory MIB  memory for the images being made together, 1 to 1048576\n"),
+              std::string::npos)
+        << CliUsageText();
+}
+
 TEST(CliOptions, TheResolutionIsRecordedOnlyWhenAsked)
 {
     const std::vector<std::string> cases[] = {{"--output", "a.png"}, {"--record-resolution", "--output", "a.png"}};
