@@ -363,6 +363,37 @@ TEST(CliBatch, WorkersTakeTheirRastersFromOneMemoryBudget)
     }
 }
 
+// A worker waiting for the next line of a pipe holds no share of the budget:
+// the lines other workers took go on, and no file waits for the pipe to end.
+TEST(CliBatch, AWorkerWaitingForLinesLeavesTheBudgetToOthers)
+{
+    constexpr int LineCount = 4;
+    constexpr auto Deadline = std::chrono::seconds(30);   // a hang's guard: the files come in well under a second
+    TemporaryFolder folder;
+    int channel[2];
+    ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // Every raster is larger than the budget, so they are made one at a time.
+    const pid_t child = StartCli({"--batch", "-", "--output-dir", folder.Path().string(), "--jobs", "4",
+                                  "--max-memory", "1"},
+                                 channel[0], quiet);
+    close(channel[0]);
+    close(quiet);
+    ASSERT_GT(child, 0);
+    std::string lines;
+    for (int i = 0; i < LineCount; ++i)
+        lines += ValueFor(static_cast<std::uint64_t>(i)) + "\n";
+    ASSERT_EQ(write(channel[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    const auto start = std::chrono::steady_clock::now();
+    while (folder.Names().size() < LineCount && std::chrono::steady_clock::now() - start < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(folder.Names().size(), static_cast<std::size_t>(LineCount)) << "the pipe is still open";
+    close(channel[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 // A PNG file's chunks, but the one that holds the creation time.
 std::vector<std::string> ChunksButTheTime(const std::string& png)
 {
