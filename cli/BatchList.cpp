@@ -39,14 +39,6 @@ std::string Quote(std::string_view text)
     return quoted;
 }
 
-bool HasControlByte(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
-
 bool IsWrittenFormat(const std::string& name)
 {
     return FindImageWriter(name.c_str()) != nullptr || IsVectorFileName(name.c_str());
@@ -61,7 +53,7 @@ std::string RefuseFileName(std::string_view name)
         return "the file name " + Quote(name) + " has a '/': a name is written within the output folder only";
     if (name == "." || name == "..")
         return "the file name " + Quote(name) + " names a folder, not a file";
-    if (HasControlByte(name))
+    if (HoldsControlCharacters(name))
         return "the file name " + Quote(name) + " holds control characters";
     if (name.size() > MaxFileNameBytes)
         return "the file name is longer than " + std::to_string(MaxFileNameBytes) + " bytes";

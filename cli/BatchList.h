@@ -32,8 +32,9 @@ struct BatchEntry {
 
 // What one line asks for. The value is checked as --value checks it, with the
 // same message; the name must stay within the output folder (no '/', not "."
-// or "..", no control characters, at most 255 bytes) and end in an extension
-// we write. A line without a name gets the 13 digits and defaultExtension.
+// or "..", at most 255 bytes), hold no control character nor any mark that
+// turns how it is shown around (a name shown as "gpj.exe" must not be
+// "exe.jpg" on disk), and end in an extension we write. A line without a name gets the 13 digits and defaultExtension.
 BatchEntry ParseBatchLine(std::string_view line, bool firstLine, const std::string& defaultExtension);
 
 // The output names a batch has given out, to find a second line writing the

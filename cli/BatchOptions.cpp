@@ -7,12 +7,17 @@
 #include <sched.h>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::array<std::string_view, 6> BatchFormats = {"png", "jpg", "tga", "pdf", "svg", "eps"};
 constexpr std::string_view DefaultBatchFormat = "png";
 constexpr std::size_t MaxJobsDigits = 3;
+constexpr std::size_t MaxMemoryDigits = 7;
+constexpr std::uint64_t BytesPerMib = std::uint64_t{1} << 20;
+// Where the system will not tell its memory.
+constexpr std::uint64_t FallbackBudgetBytes = std::uint64_t{1} << 30;
 
 bool IsBatchFormat(const std::string& text)
 {
@@ -26,6 +31,16 @@ int ParseJobCount(const std::string& text)
         return 0;
     const int count = std::stoi(text);
     return count >= 1 && count <= MaxBatchJobs ? count : 0;
+}
+
+// A whole number of MiB within the range, or 0 when the text is anything
+// else.
+std::uint64_t ParseMemoryMib(const std::string& text)
+{
+    if (text.empty() || text.size() > MaxMemoryDigits || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const std::uint64_t mib = std::stoull(text);
+    return mib >= MinBatchMemoryMib && mib <= MaxBatchMemoryMib ? mib : 0;
 }
 
 bool Refuse(std::string* error, const std::string& message)
@@ -46,6 +61,8 @@ bool ValidateBatchOptions(const CliOptions& options, std::string* error)
             return Refuse(error, "--format is used only with --batch; the extension of --output names the format");
         if (!options.JobsText.empty())
             return Refuse(error, "--jobs is used only with --batch");
+        if (!options.MaxMemoryText.empty())
+            return Refuse(error, "--max-memory is used only with --batch");
         return true;
     }
     if (!options.OutputPath.empty())
@@ -60,6 +77,10 @@ bool ValidateBatchOptions(const CliOptions& options, std::string* error)
     if (!options.JobsText.empty() && ParseJobCount(options.JobsText) == 0)
         return Refuse(error, "--jobs takes a whole number from 1 to " + std::to_string(MaxBatchJobs) + ", not \"" +
                                  EscapeControlBytes(options.JobsText) + "\"");
+    if (!options.MaxMemoryText.empty() && ParseMemoryMib(options.MaxMemoryText) == 0)
+        return Refuse(error, "--max-memory takes a whole number of MiB from " + std::to_string(MinBatchMemoryMib) +
+                                 " to " + std::to_string(MaxBatchMemoryMib) + ", not \"" +
+                                 EscapeControlBytes(options.MaxMemoryText) + "\"");
     return true;
 }
 
@@ -80,4 +101,15 @@ int BatchJobCount(const CliOptions& options)
         ? CPU_COUNT(&allowed)
         : static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores, 1, MaxBatchJobs);
+}
+
+std::uint64_t BatchMemoryBudgetBytes(const CliOptions& options)
+{
+    if (!options.MaxMemoryText.empty())
+        return ParseMemoryMib(options.MaxMemoryText) * BytesPerMib;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageBytes <= 0)
+        return FallbackBudgetBytes;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageBytes) / 2;
 }

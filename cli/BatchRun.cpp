@@ -3,10 +3,12 @@
 #include "cli/BatchList.h"
 #include "cli/BatchOptions.h"
 #include "cli/EscapeControlBytes.h"
+#include "cli/MemoryBudget.h"
 #include "cli/OutputJob.h"
 #include "cli/ProgressLine.h"
 #include "imagefile/OutputFile.h"
 #include "imagefile/SaveInterruption.h"
+#include "imagefile/VectorWriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +50,9 @@ constexpr auto ProgressPeriod = std::chrono::milliseconds(200);
 // this size are kept as well: a batch makes the same size over and over.
 constexpr int KeptAllocationBytes = 32 << 20;
 constexpr int KeptFreeBytes = 128 << 20;
+// Rasters smaller than this stay in the heap even where workers take turns:
+// what the arenas keep of them is small.
+constexpr std::uint64_t MinMappedRasterBytes = 256 << 10;
 
 static_assert(MaxBatchJobs <= PartialFileSlotCount,
               "every worker's temporary file must be known to the interrupt handlers");
@@ -244,25 +249,75 @@ void CommitWorkerGroup(Worker* worker, BatchReport* report)
     worker->Pending.clear();
 }
 
-// One worker: its own raster, reused from line to line, and its own group of
-// files waiting to be synced, committed whenever it is full or the queue has
-// nothing ready, so that no file waits unnamed for lines not yet read.
-void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, BatchReport* report)
+// The memory a worker holds for its images: its raster, kept from line to
+// line, and the reservation that covers it and what its job takes besides.
+struct WorkerMemory {
+    BarcodeImage Image{};
+    std::uint64_t Reserved = 0;
+};
+
+void ReleaseWorkerMemory(WorkerMemory* memory, MemoryBudget* budget)
+{
+    ReleaseBarcodeImage(&memory->Image);
+    ReleaseMemory(budget, memory->Reserved);
+    memory->Reserved = 0;
+}
+
+// Holds exactly what the job takes. A vector file is drawn without the
+// raster (the check of --verify renders one of its own), so the kept one goes
+// first. Files waiting to be named are named before waiting for the budget,
+// which may take as long as other workers have lines.
+void ReserveJobMemory(Worker* worker, WorkerMemory* memory, const OutputJob& job, MemoryBudget* budget,
+                      BatchReport* report)
+{
+    const bool vectorFile = IsVectorFileName(job.Path.c_str());
+    if (vectorFile)
+        ReleaseBarcodeImage(&memory->Image);
+    const std::uint64_t need = ImageJobMemoryBytes(job.Settings, vectorFile, job.Verify);
+    if (need == memory->Reserved)
+        return;
+    ReleaseWorkerMemory(memory, budget);
+    if (need == 0)
+        return;
+    if (IsFirstOversizeReservation(budget, need)) {
+        constexpr std::uint64_t Mib = std::uint64_t{1} << 20;
+        WriteMessage(report, "lumistrand-cli: one image takes " + std::to_string((need + Mib - 1) / Mib) +
+                                 " MiB, more than the memory budget of " +
+                                 std::to_string(budget->Total / Mib) +
+                                 " MiB (--max-memory); such images are made one at a time\n");
+    }
+    if (!TryReserveMemory(budget, need)) {
+        CommitWorkerGroup(worker, report);
+        ReserveMemory(budget, need);
+    }
+    memory->Reserved = need;
+}
+
+// One worker: its own raster, reused from line to line within its share of
+// the memory budget, and its own group of files waiting to be synced,
+// committed whenever it is full or the queue has nothing ready, so that no
+// file waits unnamed for lines not yet read. While it waits for lines it
+// holds no memory, so that workers waiting for the budget never wait on it.
+void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, MemoryBudget* budget,
+               BatchReport* report)
 {
     Worker worker;
     DeferOutputFileCommits(&worker.Group);
-    BarcodeImage image{};
+    WorkerMemory memory;
+    BarcodeImage& image = memory.Image;
     OutputJob job = model;
     BatchJob next;
     std::string message;
     for (;;) {
         if (!PopJob(queue, false, &next)) {
             CommitWorkerGroup(&worker, report);
+            ReleaseWorkerMemory(&memory, budget);
             if (!PopJob(queue, true, &next))
                 break;
         }
         job.Settings.ValueText = next.Digits;
         job.Path = next.Path;
+        ReserveJobMemory(&worker, &memory, job, budget, report);
         const std::size_t held = worker.Group.Files.size();
         if (!WriteOutputJob(job, &image, &message))
             ReportLine(report, next.Line, message);
@@ -275,7 +330,7 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
     }
     CommitWorkerGroup(&worker, report);
     DeferOutputFileCommits(nullptr);
-    ReleaseBarcodeImage(&image);
+    ReleaseWorkerMemory(&memory, budget);
 }
 
 // Every worker holds up to a group of open files; the group shrinks where the
@@ -320,6 +375,35 @@ void RunProgress(BatchReport* report, std::mutex* stopLock, std::condition_varia
         HoldIfInterrupted();   // nothing after the interrupted batch's summary
         DrawProgressLine(&report->Progress, report->Written.load() + report->Failed.load());
     } while (!stopped->wait_for(lock, ProgressPeriod, [&] { return *stop; }));
+}
+
+// A list that cannot be read at all (a folder opens as a file but reads as
+// none) is a usage error, found before any work; 0 when its first byte, if
+// any, reads.
+int FirstReadError(std::FILE* list)
+{
+    errno = 0;
+    const int first = std::getc(list);
+    if (first == EOF)
+        return std::ferror(list) ? (errno != 0 ? errno : EIO) : 0;
+    std::ungetc(first, list);
+    return 0;
+}
+
+// Rasters and the compressors' buffers are kept in the heap for speed. Where
+// the workers take turns at the budget, a raster freed by one thread would
+// stay in its arena while the next thread allocates another in its own, so
+// rasters are then mapped and given back instead.
+void KeepRastersWithin(const MemoryBudget& budget, const BarcodeSettings& settings, bool verify, int jobs)
+{
+    const bool takingTurns =
+        ImageJobMemoryBytes(settings, false, verify) * static_cast<std::uint64_t>(jobs) > budget.Total;
+    const std::uint64_t rasterBytes = OutputRasterBytes(settings);
+    const int kept = takingTurns
+        ? static_cast<int>(std::clamp<std::uint64_t>(rasterBytes, MinMappedRasterBytes, KeptAllocationBytes))
+        : KeptAllocationBytes;
+    mallopt(M_MMAP_THRESHOLD, kept);
+    mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
 }
 
 int RefuseBatch(const std::string& message)
@@ -436,31 +520,39 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
                            "\": " + std::strerror(errno));
     const bool standardInput = options.BatchPath == StandardInputName;
     std::FILE* list = standardInput ? stdin : std::fopen(options.BatchPath.c_str(), "rb");
+    const std::string listQuoted =
+        "\"" + (standardInput ? std::string(StandardInputShown) : EscapeControlBytes(options.BatchPath)) + "\"";
     if (!list) {
         const int error = errno;
         close(folder);
-        return RefuseBatch("cannot read the list \"" + EscapeControlBytes(options.BatchPath) +
-                           "\": " + std::strerror(error));
+        return RefuseBatch("cannot read the list " + listQuoted + ": " + std::strerror(error));
+    }
+    if (const int error = FirstReadError(list); error != 0) {
+        if (!standardInput)
+            std::fclose(list);
+        close(folder);
+        return RefuseBatch("cannot read the list " + listQuoted + ": " + std::strerror(error));
     }
     BatchReport report;
     report.ListShown = standardInput ? StandardInputShown : EscapeControlBytes(options.BatchPath);
     const bool terminal = isatty(STDERR_FILENO) != 0;
     report.Progress = StartProgressLine(STDERR_FILENO, terminal ? CountListEntries(list) : -1);
 
-    mallopt(M_MMAP_THRESHOLD, KeptAllocationBytes);
-    mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
     const int jobs = BatchJobCount(options);
     JobQueue queue;
     queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
     const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder};
     const std::size_t groupFiles = GroupFilesFor(jobs);
+    MemoryBudget budget;
+    budget.Total = BatchMemoryBudgetBytes(options);
+    KeepRastersWithin(budget, settings, options.Verify, jobs);
     // Where the system grants fewer threads than asked (a process limit),
     // the batch runs on those it got rather than ending in an exception.
     std::vector<std::thread> workers;
     WatchForInterruption(&report);
     try {
         for (int i = 0; i < jobs; ++i)
-            workers.emplace_back(RunWorker, &queue, std::cref(model), groupFiles, &report);
+            workers.emplace_back(RunWorker, &queue, std::cref(model), groupFiles, &budget, &report);
     } catch (const std::system_error& failure) {
         if (workers.empty()) {
             StopWatchingForInterruption();   // no other thread was started

@@ -34,6 +34,7 @@ std::string FormatCliUsage()
     const CliOptions defaults;
     return "Usage: lumistrand-cli [SETTINGS] --output FILE\n"
            "       lumistrand-cli [SETTINGS] --batch LIST --output-dir DIR [--format FORMAT] [--jobs N]\n"
+           "                      [--max-memory MIB]\n"
            "       lumistrand-cli [SETTINGS] --info [--json]\n"
            "\n"
            "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
@@ -44,7 +45,8 @@ std::string FormatCliUsage()
            "VALUE or VALUE,NAME, NAME being the file's name within DIR; without it the\n"
            "file is named after the 13 digits, in FORMAT (png, jpg, tga, pdf, svg or eps;\n"
            "default png). Blank lines and lines starting with # are skipped. The SETTINGS\n"
-           "apply to every line; N images are made at once (default: one per core).\n"
+           "apply to every line; N images are made at once (default: one per core), fewer\n"
+           "where their rasters would take more than MIB mebibytes together.\n"
            "\n"
            "With --info, writes nothing and prints what the image would be: its size in\n"
            "pixels and millimetres, the module width in pixels, the magnification, and\n"
@@ -80,6 +82,10 @@ std::string FormatCliUsage()
            "  --output-dir DIR  the existing folder the batch writes into\n"
            "  --format FORMAT   the format of lines without a file name (default png)\n"
            "  --jobs N          images made at once, 1 to 256 (default: one per core)\n"
+           "  --max-memory MIB  memory for the images being made together, " + std::to_string(MinBatchMemoryMib) +
+           " to " + std::to_string(MaxBatchMemoryMib) + "\n"
+           "                    (default: half the physical memory); an image larger than\n"
+           "                    that is made alone\n"
            "  --help            show this text\n"
            "  --version         show the version\n";
 }
@@ -131,27 +137,27 @@ constexpr std::array<Flag, 6> Flags = {{
 struct TextOption {
     const char* Name;
     std::string CliOptions::*Text;
+    // The value and the numbers are checked as the dialog's fields are, and
+    // their checks refuse an empty text with the option's own message. For
+    // the others an empty text is what leaving the option out gives, so an
+    // empty argument (an unset shell variable) would silently drop it.
+    bool EmptyIsLeftOut;
 };
 
-constexpr std::array<TextOption, 11> TextOptions = {{
-    {"--value", &CliOptions::ValueText},
-    {"--width", &CliOptions::WidthText},
-    {"--height", &CliOptions::HeightText},
-    {"--zoom", &CliOptions::ZoomText},
-    {"--dpi", &CliOptions::DpiText},
-    {"--bar-width-reduction", &CliOptions::BarWidthReductionText},
-    {"--output", &CliOptions::OutputPath},
-    {"--batch", &CliOptions::BatchPath},
-    {"--output-dir", &CliOptions::OutputDir},
-    {"--format", &CliOptions::FormatText},
-    {"--jobs", &CliOptions::JobsText},
+constexpr std::array<TextOption, 12> TextOptions = {{
+    {"--value", &CliOptions::ValueText, false},
+    {"--width", &CliOptions::WidthText, false},
+    {"--height", &CliOptions::HeightText, false},
+    {"--zoom", &CliOptions::ZoomText, false},
+    {"--dpi", &CliOptions::DpiText, false},
+    {"--bar-width-reduction", &CliOptions::BarWidthReductionText, false},
+    {"--output", &CliOptions::OutputPath, true},
+    {"--batch", &CliOptions::BatchPath, true},
+    {"--output-dir", &CliOptions::OutputDir, true},
+    {"--format", &CliOptions::FormatText, true},
+    {"--jobs", &CliOptions::JobsText, true},
+    {"--max-memory", &CliOptions::MaxMemoryText, true},
 }};
-
-std::string* FindTextOption(CliOptions* options, const std::string& name)
-{
-    const TextOption* option = FindOption(TextOptions, name);
-    return option ? &(options->*option->Text) : nullptr;
-}
 
 bool IsStrictDecimal(const std::string& text)
 {
@@ -231,17 +237,22 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
         }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        std::string* text = argument.starts_with("--") ? FindTextOption(options, name) : nullptr;
-        if (!text) {
+        const TextOption* option = argument.starts_with("--") ? FindOption(TextOptions, name) : nullptr;
+        if (!option) {
             *error = "unknown argument " + Quote(argument);
             return false;
         }
+        std::string& text = options->*(option->Text);
         if (equals != std::string::npos) {
-            *text = argument.substr(equals + 1);
+            text = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
-            *text = arguments[++i];
+            text = arguments[++i];
         } else {
             *error = name + " needs a value";
+            return false;
+        }
+        if (text.empty() && option->EmptyIsLeftOut) {
+            *error = name + " needs a value, not an empty argument";
             return false;
         }
     }

@@ -18,11 +18,14 @@ struct CliOptions {
     // Many images from a list: FILE ("-" for standard input), one line each,
     // written into OutputDir; FormatText names the format of lines without a
     // file name (empty reads as png), JobsText the worker count (empty: one
-    // per core).
+    // per core), MaxMemoryText the memory in MiB the images being made may
+    // take together (empty: half the physical memory). Empty means left out:
+    // an empty argument is refused while reading the arguments.
     std::string BatchPath;
     std::string OutputDir;
     std::string FormatText;
     std::string JobsText;
+    std::string MaxMemoryText;
     bool Verify = false;         // refuse an image that does not read back as its own number
     bool ShowInfo = false;       // print the figures of the image instead of writing it
     bool Json = false;           // the figures as one JSON object
@@ -36,7 +39,8 @@ struct CliOptions {
 // Reads the arguments (without the program name). On a usage error returns
 // false and says what is wrong in *error, with the arguments it quotes made
 // safe for a terminal. An option followed by another option (or by nothing)
-// lacks its value; a value that begins with "--" is given as --name=VALUE.
+// lacks its value, as does one given an empty argument; a value that begins
+// with "--" is given as --name=VALUE.
 bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error);
 
 // Checks the texts strictly and converts them; false with a message when a

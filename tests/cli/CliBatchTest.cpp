@@ -242,6 +242,21 @@ TEST(CliBatch, UsageErrorsEndWithStatusTwoAndWriteNothing)
         {batch + "--output-dir " + ShellQuote(list), "output folder \"" + list + "\" is not a folder"},
         {"--batch " + ShellQuote(folder.File("none.txt")) + " " + dir,
          "cannot read the list \"" + folder.File("none.txt") + "\": No such file or directory"},
+        // A list that opens but cannot be read as one.
+        {"--batch " + ShellQuote(out) + " " + dir, "cannot read the list \"" + out + "\": Is a directory"},
+        {"--batch - " + dir + "< " + ShellQuote(out), "cannot read the list \"<stdin>\": Is a directory"},
+        {"--batch - " + dir + "<&-", "cannot read the list \"<stdin>\": Bad file descriptor"},
+        // Empty arguments are not options left out.
+        {batch + dir + "--format ''", "--format needs a value, not an empty argument"},
+        {batch + dir + "--jobs=", "--jobs needs a value, not an empty argument"},
+        {batch + "--output-dir ''", "--output-dir needs a value, not an empty argument"},
+        {"--batch '' " + dir, "--batch needs a value, not an empty argument"},
+        {batch + dir + "--max-memory ''", "--max-memory needs a value, not an empty argument"},
+        {batch + dir + "--max-memory 0", "--max-memory takes a whole number of MiB from 1 to 1048576, not \"0\""},
+        {batch + dir + "--max-memory 1048577", "--max-memory takes a whole number of MiB from 1 to 1048576"},
+        {batch + dir + "--max-memory 1.5", "--max-memory takes a whole number of MiB from 1 to 1048576"},
+        {batch + dir + "--max-memory=-1", "--max-memory takes a whole number of MiB from 1 to 1048576"},
+        {"--max-memory 100 --output " + ShellQuote(out + "/a.png"), "--max-memory is used only with --batch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments);
@@ -251,6 +266,136 @@ TEST(CliBatch, UsageErrorsEndWithStatusTwoAndWriteNothing)
         EXPECT_EQ(result.Messages.find("written"), std::string::npos) << result.Messages;
         EXPECT_TRUE(std::filesystem::is_empty(out));
     }
+}
+
+// A name that a terminal would obey, or that shows reversed or reordered in
+// a listing, is refused; the messages show every such character written out.
+TEST(CliBatch, NamesWithControlOrDirectionCharactersAreRefusedAndShownEscaped)
+{
+    TemporaryFolder folder;
+    const std::string out = folder.File("out");
+    std::filesystem::create_directory(out);
+    const struct {
+        std::string Line;
+        std::string Says;   // after "LIST:LINE: "
+    } cases[] = {
+        {"400638133393,invoice\xe2\x80\xaegnp.exe", "the file name \"invoice\\u202Egnp.exe\" holds control characters"},
+        {"400638133393,a\xc2\x9b" "31m.png", "the file name \"a\\u009B31m.png\" holds control characters"},
+        {"400638133393,line\xc2\x85.png", "the file name \"line\\u0085.png\" holds control characters"},
+        {"400638133393,\xe2\x81\xa6x.png", "the file name \"\\u2066x.png\" holds control characters"},
+        {"400638133393,\xe2\x80\x8fx.png", "the file name \"\\u200Fx.png\" holds control characters"},
+        {"400638133393,\xd8\x9cx.png", "the file name \"\\u061Cx.png\" holds control characters"},
+        {"400638133393,tab\there.png", "the file name \"tab\\x09here.png\" holds control characters"},
+        {"40063813339\xe2\x80\xae", "value takes 12 digits, or 13 whose last is the check digit, not "
+                                     "\"40063813339\\u202E\""},
+    };
+    std::string list;
+    std::vector<std::string> expected;
+    std::size_t line = 0;
+    for (const auto& c : cases) {
+        list += c.Line + "\n";
+        expected.push_back(folder.File("list") + ":" + std::to_string(++line) + ": " + c.Says);
+    }
+    list += "590123412345,\xc3\xa9tiquette \xe4\xb8\xad.png\n";   // other UTF-8 is a name like any
+    WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+    const BatchResult result =
+        RunBatchCli("--batch " + ShellQuote(folder.File("list")) + " --output-dir " + ShellQuote(out));
+    EXPECT_EQ(result.Status, 1);
+    ExpectMessages(result.Messages, expected, "1 written, " + std::to_string(std::size(cases)) + " failed");
+    for (const char* raw : {"\xc2\x85", "\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x80\x8f", "\xd8\x9c", "\t"})
+        EXPECT_EQ(result.Messages.find(raw), std::string::npos) << testing::PrintToString(raw);
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, (std::vector<std::string>{"\xc3\xa9tiquette \xe4\xb8\xad.png"}));
+}
+
+// The workers share one memory budget: at four workers, with room for one
+// raster of about 200 MB but not two, the batch's peak stays under the
+// budget, where four rasters at once would take some 800 MB. A budget below
+// one raster makes the rasters one at a time, with a single note.
+TEST(CliBatch, WorkersTakeTheirRastersFromOneMemoryBudget)
+{
+    if (!MemoryFiguresAreMeaningful())
+        GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
+    // 9692 x 6738 pixels: a raster of 196 MB (187 MiB), two of them 374 MiB.
+    const std::vector<std::string> settings = {"--dpi", "3000", "--zoom", "220"};
+    constexpr long RasterKiB = 9692L * 3 * 6738 / 1024;
+    constexpr int LineCount = 8;
+    const struct {
+        const char* Jobs;
+        const char* MaxMemoryMib;
+        bool Note;
+    } cases[] = {
+        {"4", "300", false},
+        {"256", "300", false},
+        {"4", "100", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("--jobs ") + c.Jobs + " --max-memory " + c.MaxMemoryMib);
+        TemporaryFolder folder;
+        const std::string out = folder.File("out");
+        std::filesystem::create_directory(out);
+        std::string list;
+        for (int i = 0; i < LineCount; ++i)
+            list += ValueFor(static_cast<std::uint64_t>(i)) + "\n";
+        WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+        std::vector<std::string> arguments = {"--batch", folder.File("list"), "--output-dir", out, "--jobs", c.Jobs,
+                                              "--max-memory", c.MaxMemoryMib};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        const int messages = open(folder.File("messages").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(messages, 0);
+        const pid_t child = StartCli(arguments, -1, messages);
+        close(messages);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        rusage usage{};
+        ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const auto shown = Lines(ReadText(folder.File("messages")));
+        ASSERT_EQ(shown.size(), c.Note ? 2u : 1u) << testing::PrintToString(shown);
+        EXPECT_EQ(shown.back(), std::to_string(LineCount) + " written, 0 failed");
+        if (c.Note) {
+            EXPECT_TRUE(shown.front().starts_with("lumistrand-cli: one image takes ") &&
+                        shown.front().ends_with(" MiB, more than the memory budget of 100 MiB (--max-memory); such "
+                                                "images are made one at a time"))
+                << shown.front();
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), LineCount);
+        EXPECT_LT(usage.ru_maxrss, 300L * 1024) << "a raster is " << RasterKiB << " KiB";
+        EXPECT_GT(usage.ru_maxrss, RasterKiB) << "the settings no longer make the raster this test is sized for";
+    }
+}
+
+// A worker waiting for the next line of a pipe holds no share of the budget:
+// the lines other workers took go on, and no file waits for the pipe to end.
+TEST(CliBatch, AWorkerWaitingForLinesLeavesTheBudgetToOthers)
+{
+    constexpr int LineCount = 4;
+    constexpr auto Deadline = std::chrono::seconds(30);   // a hang's guard: the files come in well under a second
+    TemporaryFolder folder;
+    int channel[2];
+    ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // Every raster is larger than the budget, so they are made one at a time.
+    const pid_t child = StartCli({"--batch", "-", "--output-dir", folder.Path().string(), "--jobs", "4",
+                                  "--max-memory", "1"},
+                                 channel[0], quiet);
+    close(channel[0]);
+    close(quiet);
+    ASSERT_GT(child, 0);
+    std::string lines;
+    for (int i = 0; i < LineCount; ++i)
+        lines += ValueFor(static_cast<std::uint64_t>(i)) + "\n";
+    ASSERT_EQ(write(channel[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    const auto start = std::chrono::steady_clock::now();
+    while (folder.Names().size() < LineCount && std::chrono::steady_clock::now() - start < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(folder.Names().size(), static_cast<std::size_t>(LineCount)) << "the pipe is still open";
+    close(channel[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 // A PNG file's chunks, but the one that holds the creation time.

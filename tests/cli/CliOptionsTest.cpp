@@ -142,6 +142,52 @@ TEST(EscapeControlBytes, EscapesControlBytesAndDeleteOnly)
         EXPECT_EQ(EscapeControlBytes(text), shown) << testing::PrintToString(text);
 }
 
+// Characters a terminal obeys or that turn the text around, in UTF-8, come
+// back written out; so do bytes that are not UTF-8 (0x9B alone is a control
+// to an 8-bit terminal). Other UTF-8, however long its sequence, stays.
+TEST(EscapeControlBytes, EscapesC1ControlsDirectionMarksAndBytesThatAreNotUtf8)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\xc2\x85" "b", "a\\u0085b"},                   // next line
+        {"\xc2\x9b" "31m", "\\u009B31m"},                  // the C1 control sequence introducer
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u0080\\u009F\xc2\xa0"},   // C1's ends; no-break space stays
+        {"gnp.\xe2\x80\xae" "exe", "gnp.\\u202Eexe"},       // right-to-left override
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "\\u202A\\u202B\\u202C\\u202D"},
+        {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "\\u2066\\u2067\\u2068\\u2069"},
+        {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "\\u200E\\u200F\\u061C"},
+        {"\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5", "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5"},   // neighbours stay
+        {"\xf0\x9f\x93\xa6 \xe4\xb8\xad", "\xf0\x9f\x93\xa6 \xe4\xb8\xad"},
+        {"\x9b" "31m", "\\x9b31m"},                         // not UTF-8
+        {"\xe9t\xe9", "\\xe9t\\xe9"},                     // Latin-1
+        {"\xc0\x8a", "\\xc0\\x8a"},                      // an overlong line feed
+        {"\xe2\x80", "\\xe2\\x80"},                      // cut short
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(EscapeControlBytes(text), shown) << testing::PrintToString(text);
+}
+
+TEST(EscapeControlBytes, TellsWhichNamesHoldControlCharacters)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"label.png", false},
+        {"\xc3\xa9tiquette \xe4\xb8\xad.png", false},
+        {"\xe9t\xe9.png", false},             // Latin-1: not UTF-8, not a control to us
+        {"\x9b.png", false},
+        {"a\tb.png", true},
+        {"a\x7f.png", true},
+        {"a\xc2\x85.png", true},
+        {"a\xc2\x9b.png", true},
+        {"a\xe2\x80\xae.png", true},
+        {"a\xe2\x81\xa9.png", true},
+        {"a\xe2\x80\x8f.png", true},
+        {"a\xd8\x9c.png", true},
+        {"\xe9\xe2\x80\xae.png", true},     // after a byte that is not UTF-8
+    };
+    for (const auto& [text, holds] : cases)
+        EXPECT_EQ(HoldsControlCharacters(text), holds) << testing::PrintToString(text);
+}
+
 // Whatever the user typed comes back without a byte that a terminal obeys.
 TEST(CliOptions, MessagesShowControlBytesEscaped)
 {
@@ -158,6 +204,36 @@ TEST(CliOptions, MessagesShowControlBytesEscaped)
         EXPECT_NE(error.find(c.Says), std::string::npos) << error;
         EXPECT_EQ(error.find_first_of(std::string("\0\x01\x07\x0a\x1b\x7f", 6)), std::string::npos) << error;
     }
+}
+
+// An empty argument (an unset shell variable) is a value left out by
+// mistake: never the option left out, always a refusal that names it.
+TEST(CliOptions, AnEmptyValueIsRefusedNamingItsOption)
+{
+    const char* names[] = {"--value", "--width", "--height", "--zoom", "--dpi", "--bar-width-reduction", "--output",
+                           "--batch", "--output-dir", "--format", "--jobs", "--max-memory"};
+    for (const std::string name : names) {
+        const std::vector<std::string> spellings[] = {
+            {"--batch", "list", "--output-dir", "out", name, ""},
+            {"--batch", "list", "--output-dir", "out", name + "="},
+            {name + "=", "--output", "a.png"},
+        };
+        for (const auto& arguments : spellings) {
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            BarcodeSettings settings{};
+            std::string error;
+            EXPECT_FALSE(Validate(arguments, &settings, &error));
+            EXPECT_TRUE(error.starts_with(name + " ")) << error;
+        }
+    }
+}
+
+TEST(CliOptions, TheHelpNamesTheMemoryBudgetAndItsRange)
+{
+    EXPECT_NE(CliUsageText().find("[--max-memory MIB]"), std::string::npos);
+    EXPECT_NE(CliUsageText().find("  --max-memory MIB  memory for the images being made together, 1 to 1048576\n"),
+              std::string::npos)
+        << CliUsageText();
 }
 
 TEST(CliOptions, TheResolutionIsRecordedOnlyWhenAsked)
