@@ -60,6 +60,7 @@ TEST(RenderBarcodeCorner, HoldsTheWholeRendersTopLeftPixels)
         BarcodeImage corner{};
         const bool cornerDrawn = RenderBarcodeCorner(&corner, c.Value, c.WidthMm, c.HeightMm, c.Dpi, c.ReductionMm,
                                                      c.MaxWidth, c.MaxHeight);
+        EXPECT_EQ(wholeDrawn, std::string(c.Value).size() == 12) << "the fixture draws no symbol";
         EXPECT_EQ(cornerDrawn, wholeDrawn);
         EXPECT_TRUE(IsCornerOf(corner, whole, std::min(c.MaxWidth, whole.Width), std::min(c.MaxHeight, whole.Height)));
         // A second render into the same record reuses it and draws the same.
