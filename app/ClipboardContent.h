@@ -2,6 +2,7 @@
 #include "barcode/BarcodeImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct ClipboardContent {
     std::vector<std::uint8_t> Png;        // what the PNG writer writes into a file
     std::vector<std::uint8_t> Bitmap;     // a .bmp file: header and bitmap block
     std::string Svg;                      // the symbol at its true size; may be empty
+    // The bytes in the form the host's clipboard takes them, once the host
+    // has packed them (DialogHost::PackClipboardContent); the fields above
+    // may then be empty.
+    std::shared_ptr<void> Packed;
 };
 
 // Encodes the image as the PNG and the bitmap that image editors, office

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes)
@@ -12,11 +15,35 @@ QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// The clipboard's formats as byte arrays the mime data shares.
+struct PackedClipboard {
+    QByteArray Png;
+    QByteArray Bitmap;
+    QByteArray Svg;
+};
+
+PackedClipboard Pack(const ClipboardContent& content)
+{
+    return {ToByteArray(content.Png), ToByteArray(content.Bitmap),
+            QByteArray(content.Svg.data(), static_cast<qsizetype>(content.Svg.size()))};
+}
+
 }  // namespace
+
+void PackClipboardBytes(ClipboardContent& content)
+{
+    if (!HasClipboardImage(content))
+        return;
+    auto packed = std::make_shared<PackedClipboard>(Pack(content));
+    // The vectors go as soon as the arrays hold their bytes.
+    content.Png = {};
+    content.Bitmap = {};
+    content.Packed = std::move(packed);
+}
 
 bool PublishClipboardContent(const ClipboardContent& content)
 {
-    if (!HasClipboardImage(content))
+    if (!content.Packed && !HasClipboardImage(content))
         return false;
     if (!qGuiApp)
         return false;
@@ -24,12 +51,13 @@ bool PublishClipboardContent(const ClipboardContent& content)
     if (!clipboard)
         return false;
 
+    const PackedClipboard bytes = content.Packed ? *static_cast<const PackedClipboard*>(content.Packed.get())
+                                                 : Pack(content);
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), ToByteArray(content.Png));
-    data->setData(QStringLiteral("image/bmp"), ToByteArray(content.Bitmap));
-    if (!content.Svg.empty())
-        data->setData(QStringLiteral("image/svg+xml"),
-                      QByteArray(content.Svg.data(), static_cast<qsizetype>(content.Svg.size())));
+    data->setData(QStringLiteral("image/png"), bytes.Png);
+    data->setData(QStringLiteral("image/bmp"), bytes.Bitmap);
+    if (!bytes.Svg.isEmpty())
+        data->setData(QStringLiteral("image/svg+xml"), bytes.Svg);
     clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns data from here on
 
     // When another client keeps the selection (or the platform has no

@@ -14,6 +14,10 @@
 // then be gone.
 bool PublishClipboardContent(const ClipboardContent& content);
 
+// Moves the content's bytes into the toolkit's byte arrays (Packed), which
+// the clipboard then takes without a copy. Safe off the interface thread.
+void PackClipboardBytes(ClipboardContent& content);
+
 // Encodes the image (MakeClipboardContent) and publishes it.
 bool PublishClipboardImage(const BarcodeImage& image, double recordedDpi, const std::string& svg = {});
 

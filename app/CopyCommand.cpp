@@ -21,10 +21,12 @@ bool RunCopyCommand(DialogHost& host, const BarcodeSettings& settings, std::func
     // Empty until the work has rendered an image.
     auto content = std::make_shared<std::optional<ClipboardContent>>();
     host.RunInBackground(
-        [settings, content] {
+        [&host, settings, content] {
             BarcodeImage image{};
-            if (RenderOutputImage(settings, &image))
+            if (RenderOutputImage(settings, &image)) {
                 *content = TakeClipboardContent(&image, OutputRecordedDpi(settings), FormatOutputSvg(settings));
+                host.PackClipboardContent(**content);
+            }
             ReleaseBarcodeImage(&image);
         },
         [&host, content, ended = std::move(ended)] {

@@ -73,11 +73,18 @@ public:
     // program runs. False when the clipboard cannot be taken.
     virtual bool CopyImageToClipboard(const ClipboardContent& content) = 0;
 
+    // Puts the content's bytes into the form the clipboard takes, so that
+    // copying up to a gigabyte of them does not hold up the window. Called
+    // off the interface thread, before CopyImageToClipboard; touches neither
+    // the window nor anything else of the host's.
+    virtual void PackClipboardContent(ClipboardContent& content) = 0;
+
     // Runs work off the interface thread and then done on it, the window
     // meanwhile answering the user with a busy cursor. The dialog starts one
-    // at a time. work must touch neither the host nor the dialog; done runs
-    // from the event loop, never before this returns, and only while the
-    // host lives.
+    // at a time. The host lives until work has ended; work touches neither
+    // the dialog nor the host but for the methods safe off the interface
+    // thread. done runs from the event loop, never before this returns, and
+    // only while the host lives.
     virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
 
     // Runs the About box modally; returns when it closes.

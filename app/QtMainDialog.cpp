@@ -320,6 +320,11 @@ bool QtMainDialog::CopyImageToClipboard(const ClipboardContent& content)
     return PublishClipboardContent(content);
 }
 
+void QtMainDialog::PackClipboardContent(ClipboardContent& content)
+{
+    PackClipboardBytes(content);
+}
+
 void QtMainDialog::RunInBackground(std::function<void()> work, std::function<void()> done)
 {
     // The dialog starts one at a time; the previous one has been joined.

@@ -53,6 +53,7 @@ public:
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
     bool CopyImageToClipboard(const ClipboardContent& content) override;
+    void PackClipboardContent(ClipboardContent& content) override;
     // Shows the busy cursor over the application until done has run.
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void RunAboutBox() override;

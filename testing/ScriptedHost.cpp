@@ -188,6 +188,10 @@ bool ScriptedHost::CopyImageToClipboard(const ClipboardContent& content)
     return true;
 }
 
+void ScriptedHost::PackClipboardContent(ClipboardContent&)
+{
+}
+
 void ScriptedHost::RunInBackground(std::function<void()> work, std::function<void()> done)
 {
     // The dialog starts one at a time; a second would be a fault of its own.

@@ -67,6 +67,8 @@ public:
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
     bool CopyImageToClipboard(const ClipboardContent& content) override;
+    // Leaves the bytes as they are, for the tests to read.
+    void PackClipboardContent(ClipboardContent& content) override;
     void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;

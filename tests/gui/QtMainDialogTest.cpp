@@ -814,9 +814,12 @@ private slots:
     // Copy and Save of an image of 30 million pixels (3000 dpi, 150 %)
     // render and encode off the interface thread: the click returns at
     // once under a busy cursor, a keystroke is answered while the work
-    // runs, and the clipboard and the file end with the whole image.
+    // runs, no turn of the event loop until the end (the clipboard taking
+    // its bytes included) costs the interface thread 100 ms of processor
+    // time, and the clipboard and the file end with the whole image.
     void copyAndSaveOfAHugeImageLeaveTheWindowAnswering()
     {
+        constexpr double LongestTurnMs = 100;
         ReplaceField(IdImageDpiField, "3000");
         ReplaceField(IdZoomField, "150");
         const BarcodeSettings settings = dialog_->Logic().Settings;
@@ -831,7 +834,8 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(dialog_->Logic().CommandRunning);
         AnswersAKeystroke();
-        WaitForCommand();
+        const double copyTurnMs = WaitForCommandTimingTurns();
+        QVERIFY2(copyTurnMs < LongestTurnMs, qPrintable(QStringLiteral("a turn of %1 ms").arg(copyTurnMs)));
         QVERIFY(!QApplication::overrideCursor());
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
@@ -856,7 +860,10 @@ private slots:
                  "no busy cursor");
         QVERIFY(dialog_->Logic().CommandRunning);
         AnswersAKeystroke();
-        WaitForCommand();
+        const double saveTurnMs = WaitForCommandTimingTurns();
+        QVERIFY2(saveTurnMs < LongestTurnMs, qPrintable(QStringLiteral("a turn of %1 ms").arg(saveTurnMs)));
+        qInfo("longest turn of the event loop while Copy worked %.1f ms, while Save worked %.1f ms", copyTurnMs,
+              saveTurnMs);
         QVERIFY(!QApplication::overrideCursor());
         QFile saved(name);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -923,6 +930,25 @@ private:
     // Copy and Save work off the interface thread; their result is there
     // once the event loop has run their end.
     void WaitForCommand() { QTRY_VERIFY_WITH_TIMEOUT(!dialog_->Logic().CommandRunning, 120000); }
+    // Waits for Copy's or Save's end as WaitForCommand does and returns the
+    // most processor time the interface thread spent between two ticks of
+    // a timer meanwhile: the longest the window could not answer, whatever
+    // else the machine is busy with.
+    double WaitForCommandTimingTurns()
+    {
+        QTimer tick;
+        double last = ThreadCpuMs();
+        double longest = 0;
+        connect(&tick, &QTimer::timeout, [&] {
+            const double now = ThreadCpuMs();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start(1);
+        WaitForCommand();
+        QCoreApplication::processEvents();
+        return std::max(longest, ThreadCpuMs() - last);
+    }
     // A keystroke typed while Copy or Save works is taken at once.
     void AnswersAKeystroke()
     {
