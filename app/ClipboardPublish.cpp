@@ -1,12 +1,12 @@
 #include "app/ClipboardPublish.h"
 
-#include "imagefile/ClipboardBlock.h"
-#include "imagefile/ImageWriter.h"
-
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -15,11 +15,35 @@ QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// The clipboard's formats as byte arrays the mime data shares.
+struct PackedClipboard {
+    QByteArray Png;
+    QByteArray Bitmap;
+    QByteArray Svg;
+};
+
+PackedClipboard Pack(const ClipboardContent& content)
+{
+    return {ToByteArray(content.Png), ToByteArray(content.Bitmap),
+            QByteArray(content.Svg.data(), static_cast<qsizetype>(content.Svg.size()))};
+}
+
 }  // namespace
 
-bool PublishClipboardImage(const BarcodeImage& image, double recordedDpi, const std::string& svg)
+void PackClipboardBytes(ClipboardContent& content)
 {
-    if (!image.Pixels || image.Width <= 0 || image.Height <= 0)
+    if (!HasClipboardImage(content))
+        return;
+    auto packed = std::make_shared<PackedClipboard>(Pack(content));
+    // The vectors go as soon as the arrays hold their bytes.
+    content.Png = {};
+    content.Bitmap = {};
+    content.Packed = std::move(packed);
+}
+
+bool PublishClipboardContent(const ClipboardContent& content)
+{
+    if (!content.Packed && !HasClipboardImage(content))
         return false;
     if (!qGuiApp)
         return false;
@@ -27,24 +51,21 @@ bool PublishClipboardImage(const BarcodeImage& image, double recordedDpi, const 
     if (!clipboard)
         return false;
 
-    // Our own PNG writer rather than Qt's: Qt's states a resolution in every
-    // PNG (the screen's, or 96 dpi, when the image has none), which gives the
-    // symbol a wrong size in the program it is pasted into.
-    ImageWriteOptions options{};
-    options.RecordedDpi = recordedDpi;
-    const std::vector<std::uint8_t> png = EncodePngImage(MakeRasterView(image), options);
-    const std::vector<std::uint8_t> bitmap = MakeBitmapFile(MakeClipboardBlock(image, recordedDpi));
-    if (bitmap.empty() || png.empty())
-        return false;
-
+    const PackedClipboard bytes = content.Packed ? *static_cast<const PackedClipboard*>(content.Packed.get())
+                                                 : Pack(content);
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), ToByteArray(png));
-    data->setData(QStringLiteral("image/bmp"), ToByteArray(bitmap));
-    if (!svg.empty())
-        data->setData(QStringLiteral("image/svg+xml"), QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+    data->setData(QStringLiteral("image/png"), bytes.Png);
+    data->setData(QStringLiteral("image/bmp"), bytes.Bitmap);
+    if (!bytes.Svg.isEmpty())
+        data->setData(QStringLiteral("image/svg+xml"), bytes.Svg);
     clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns data from here on
 
     // When another client keeps the selection (or the platform has no
     // clipboard), the clipboard does not hand back our own data.
     return clipboard->mimeData(QClipboard::Clipboard) == data;
+}
+
+bool PublishClipboardImage(const BarcodeImage& image, double recordedDpi, const std::string& svg)
+{
+    return PublishClipboardContent(MakeClipboardContent(image, recordedDpi, svg));
 }

@@ -1,18 +1,24 @@
 #pragma once
+#include "app/ClipboardContent.h"
 #include "barcode/BarcodeImage.h"
 
 #include <string>
 
-// Puts the image on the desktop clipboard as "image/bmp" (the bitmap block
-// behind a file header) and "image/png" (what the PNG writer writes into a
-// file), so that image editors, office programs and browsers can paste it,
-// and the SVG document (unless empty) as "image/svg+xml", so that vector
-// programs paste the symbol at its true size. The bitmaps state recordedDpi
-// as their pixels per metre; 0 states no resolution.
-// The application keeps serving the clipboard while its event loop runs.
-// False when the image has no pixels, there is no clipboard, or the
-// clipboard did not take our data (another program holds the selection); the
-// previous content may then be gone.
+// Puts the content on the desktop clipboard: the bitmap as "image/bmp", the
+// PNG as "image/png" and the SVG document (unless empty) as "image/svg+xml",
+// so that image editors, office programs and browsers can paste the image
+// and vector programs the symbol at its true size. The application keeps
+// serving the clipboard while its event loop runs.
+// False when there is no image, no clipboard, or the clipboard did not take
+// our data (another program holds the selection); the previous content may
+// then be gone.
+bool PublishClipboardContent(const ClipboardContent& content);
+
+// Moves the content's bytes into the toolkit's byte arrays (Packed), which
+// the clipboard then takes without a copy. Safe off the interface thread.
+void PackClipboardBytes(ClipboardContent& content);
+
+// Encodes the image (MakeClipboardContent) and publishes it.
 bool PublishClipboardImage(const BarcodeImage& image, double recordedDpi, const std::string& svg = {});
 
 // The Copy command's clipboard step under the name the dialog logic uses.

@@ -2,10 +2,11 @@
 #include "app/ControlIds.h"
 #include "app/FileType.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
-struct BarcodeImage;
+struct ClipboardContent;
 struct ScanCheckRequest;
 
 // Caret and selection of an edit field, in characters; Start == End is a
@@ -13,6 +14,13 @@ struct ScanCheckRequest;
 struct FieldSelection {
     int Start;
     int End;
+};
+
+// The preview frame's inside in device pixels: what one raster pixel each
+// can show.
+struct FrameSize {
+    int Width;
+    int Height;
 };
 
 // What the dialog logic needs from the window system, and nothing more. A
@@ -36,6 +44,10 @@ public:
     // Asks for the preview frame to be painted again soon; does not paint now.
     virtual void RepaintPreview() = 0;
 
+    // The preview frame's size now. The host renders the preview again
+    // (ResizePreview) whenever it changes.
+    virtual FrameSize GetPreviewFrameSize() = 0;
+
     // Replaces the text of a line the dialog writes (IdFiguresLine).
     virtual void SetLineText(int id, const std::string& text) = 0;
 
@@ -56,11 +68,24 @@ public:
     // chosen full path after a true result. False when the user cancels.
     virtual bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) = 0;
 
-    // Puts the image, and the symbol as an SVG document unless svg is empty,
-    // on the desktop clipboard, served for as long as the program runs,
-    // stating recordedDpi where the formats can (0 states none). False when
-    // the clipboard cannot be taken.
-    virtual bool CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg) = 0;
+    // Puts the encoded image, and the symbol as an SVG document unless the
+    // content has none, on the desktop clipboard, served for as long as the
+    // program runs. False when the clipboard cannot be taken.
+    virtual bool CopyImageToClipboard(const ClipboardContent& content) = 0;
+
+    // Puts the content's bytes into the form the clipboard takes, so that
+    // copying up to a gigabyte of them does not hold up the window. Called
+    // off the interface thread, before CopyImageToClipboard; touches neither
+    // the window nor anything else of the host's.
+    virtual void PackClipboardContent(ClipboardContent& content) = 0;
+
+    // Runs work off the interface thread and then done on it, the window
+    // meanwhile answering the user with a busy cursor. The dialog starts one
+    // at a time. The host lives until work has ended; work touches neither
+    // the dialog nor the host but for the methods safe off the interface
+    // thread. done runs from the event loop, never before this returns, and
+    // only while the host lives.
+    virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
 
     // Runs the About box modally; returns when it closes.
     virtual void RunAboutBox() = 0;

@@ -45,6 +45,30 @@ void ApplySuggestedWidth(MainDialog& dialog, double dpi)
     RefreshPreview(dialog);
 }
 
+// The whole symbol is not needed for painting: the frame shows its top-left
+// corner when it is larger, so only that corner is drawn, at a cost bounded
+// by the frame's pixels whatever the resolution and zoom.
+void RenderPreview(MainDialog& dialog)
+{
+    const BarcodeSettings& s = dialog.Settings;
+    const FrameSize frame = dialog.Host->GetPreviewFrameSize();
+    // A failed preview is not reported: the frame shows what the render
+    // left, white for a short value.
+    RenderBarcodeCorner(&dialog.PreviewImage, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi,
+                        0.0, frame.Width, frame.Height);
+    dialog.Host->RepaintPreview();
+}
+
+// Copy and Save run one at a time; a click while one works does nothing.
+void StartCommand(MainDialog& dialog, bool (*command)(DialogHost&, const BarcodeSettings&, std::function<void()>))
+{
+    if (dialog.CommandRunning)
+        return;
+    // The end never comes before the command returns (DialogHost), and a
+    // refusal shown meanwhile is not a command at work.
+    dialog.CommandRunning = command(*dialog.Host, dialog.Settings, [&dialog] { dialog.CommandRunning = false; });
+}
+
 // The figures follow every preview update; the check, when one is wanted,
 // is the host's to run.
 void UpdateFigures(MainDialog& dialog)
@@ -68,6 +92,7 @@ void InitMainDialog(MainDialog& dialog)
     dialog.UpdatingFields = true;
     dialog.PreviewImage = BarcodeImage{};
     dialog.Figures = FiguresLine{};
+    dialog.CommandRunning = false;
     BarcodeSettings& s = dialog.Settings;
     s.WidthMm = StartWidthMm;
     s.HeightMm = StartHeightMm;
@@ -109,12 +134,13 @@ void ReadSettings(MainDialog& dialog)
 
 void RefreshPreview(MainDialog& dialog)
 {
-    const BarcodeSettings& s = dialog.Settings;
-    // A failed preview is not reported: the frame shows what the render
-    // left, white for a short value.
-    RenderBarcode(&dialog.PreviewImage, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi);
-    dialog.Host->RepaintPreview();
+    RenderPreview(dialog);
     UpdateFigures(dialog);
+}
+
+void ResizePreview(MainDialog& dialog)
+{
+    RenderPreview(dialog);
 }
 
 void DeliverScanCheck(MainDialog& dialog, std::uint64_t generation, const ScanCheck& result)
@@ -143,10 +169,10 @@ void HandleCommand(MainDialog& dialog, int id)
         dialog.Host->EndDialog(1);
         break;
     case IdSaveAs:
-        RunSaveAsCommand(*dialog.Host, dialog.Settings);
+        StartCommand(dialog, RunSaveAsCommand);
         break;
     case IdCopy:
-        RunCopyCommand(*dialog.Host, dialog.Settings);
+        StartCommand(dialog, RunCopyCommand);
         break;
     case IdAbout:
         dialog.Host->RunAboutBox();

@@ -11,8 +11,14 @@ struct MainDialog {
     // Set while the fields are written or read in a row, so that the nested
     // field notifications only repaint instead of re-reading everything.
     bool UpdatingFields;
-    BarcodeImage PreviewImage;   // rendered at ScreenDpi
-    FiguresLine Figures;         // at ImageDpi, under the preview
+    // The symbol at ScreenDpi, cut to the top-left corner the preview frame
+    // can show: painted centred, it lies exactly where the whole symbol
+    // would, and the rest would never be seen.
+    BarcodeImage PreviewImage;
+    FiguresLine Figures;         // of the whole image at ImageDpi, under the preview
+    // While Copy or Save works off the interface thread; neither starts
+    // again until it is over.
+    bool CommandRunning;
 };
 
 // Writes the start values into the fields and takes the check box's state,
@@ -35,6 +41,9 @@ void StepZoom(MainDialog& dialog, int delta);
 // A scan check the host ran for a request of the dialog's; shown only when
 // it is about the settings the figures line still shows.
 void DeliverScanCheck(MainDialog& dialog, std::uint64_t generation, const ScanCheck& result);
+
+// The preview frame changed its size: the preview is cut again to fit it.
+void ResizePreview(MainDialog& dialog);
 
 void ReadSettings(MainDialog& dialog);
 void RefreshPreview(MainDialog& dialog);

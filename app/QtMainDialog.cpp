@@ -12,7 +12,9 @@
 #include "app/ScanCheckRunner.h"
 #include "app/ToolTip.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMetaObject>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -68,12 +70,19 @@ QtMainDialog::QtMainDialog(QWidget* parent, ScanCheckFunction scanCheck) : QDial
     // depends on the window manager.
     Field(IdValueField)->setFocus(Qt::OtherFocusReason);
     HandleFieldNotification(dialog_, IdValueField);
+    previewRendered_ = true;
+    preview_->installEventFilter(this);
 }
 
 QtMainDialog::~QtMainDialog()
 {
-    // A running check ends first; its report goes nowhere.
+    // A running check ends first; its report goes nowhere. So does a Copy's
+    // or a Save's: the file is written in full, but nobody is told.
     scanChecks_.reset();
+    if (background_.joinable()) {
+        background_.join();
+        QApplication::restoreOverrideCursor();
+    }
     // The children go after this body has run; their focus changes must not
     // render into a released preview.
     for (const auto& [id, control] : controls_) {
@@ -287,6 +296,14 @@ void QtMainDialog::RepaintPreview()
         preview_->update();
 }
 
+FrameSize QtMainDialog::GetPreviewFrameSize()
+{
+    if (!preview_)
+        return {0, 0};
+    const QRect area = preview_->DevicePreviewRect();
+    return {area.width(), area.height()};
+}
+
 void QtMainDialog::ShowErrorBox(const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(text), QMessageBox::Ok, this);
@@ -298,9 +315,32 @@ bool QtMainDialog::ChooseFileName(std::string& name, std::span<const FileType> t
     return ChooseSaveFileName(this, name, types, title);
 }
 
-bool QtMainDialog::CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg)
+bool QtMainDialog::CopyImageToClipboard(const ClipboardContent& content)
 {
-    return PublishClipboardImage(image, recordedDpi, svg);
+    return PublishClipboardContent(content);
+}
+
+void QtMainDialog::PackClipboardContent(ClipboardContent& content)
+{
+    PackClipboardBytes(content);
+}
+
+void QtMainDialog::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    // The dialog starts one at a time; the previous one has been joined.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    background_ = std::thread([this, work = std::move(work), done = std::move(done)] {
+        work();
+        // Dropped unread if the window goes first.
+        QMetaObject::invokeMethod(this, [this, done] { FinishBackground(done); }, Qt::QueuedConnection);
+    });
+}
+
+void QtMainDialog::FinishBackground(const std::function<void()>& done)
+{
+    background_.join();
+    QApplication::restoreOverrideCursor();
+    done();
 }
 
 void QtMainDialog::RunAboutBox()
@@ -327,6 +367,9 @@ void QtMainDialog::showEvent(QShowEvent* event)
         shownBefore_ = true;
         CenterWindow(this);
     }
+    // The screen the window opens on decides the device pixels per frame
+    // pixel, and with them how much of the symbol the frame shows.
+    ResizePreview(dialog_);
 }
 
 void QtMainDialog::keyPressEvent(QKeyEvent* event)
@@ -342,6 +385,10 @@ void QtMainDialog::keyPressEvent(QKeyEvent* event)
 
 bool QtMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == preview_ && event->type() == QEvent::Resize && previewRendered_) {
+        ResizePreview(dialog_);
+        return QDialog::eventFilter(watched, event);
+    }
     const int id = FieldId(watched);
     if (id < 0)
         return QDialog::eventFilter(watched, event);

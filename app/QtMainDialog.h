@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 class FiguresLabel;
 class QLineEdit;
@@ -48,9 +49,13 @@ public:
     void RequestScanCheck(const ScanCheckRequest& request) override;
     void CancelScanCheck() override;
     void RepaintPreview() override;
+    FrameSize GetPreviewFrameSize() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
-    bool CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg) override;
+    bool CopyImageToClipboard(const ClipboardContent& content) override;
+    void PackClipboardContent(ClipboardContent& content) override;
+    // Shows the busy cursor over the application until done has run.
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 
@@ -67,6 +72,7 @@ private:
     QWidget* CreateZoomArrows(int arrowWidth);
     QLineEdit* Field(int id) const;
     int FieldId(const QObject* object) const;
+    void FinishBackground(const std::function<void()>& done);
 
     MainDialog dialog_{};
     std::map<int, QWidget*> controls_;
@@ -74,4 +80,9 @@ private:
     FiguresLabel* figures_ = nullptr;
     std::unique_ptr<ScanCheckRunner> scanChecks_;
     bool shownBefore_ = false;
+    // Set once the first preview is rendered: the frame's size changes
+    // before that are the template's, not the user's.
+    bool previewRendered_ = false;
+    // Copy's or Save's work; joined when it reports, or when the window goes.
+    std::thread background_;
 };

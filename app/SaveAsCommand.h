@@ -2,6 +2,7 @@
 #include "app/DialogHost.h"
 #include "settings/BarcodeSettings.h"
 
+#include <functional>
 #include <vector>
 
 // The types offered by the Save dialog, in this order; the extension of the
@@ -15,8 +16,12 @@ inline const std::vector<FileType> SaveFileTypes = {
     {"EPS image", {"*.eps"}, "eps"},
 };
 
-// Renders the settings at ImageDpi, asks for a file name and writes the file:
-// the image, or for a vector format the symbol's shapes at its true size on
-// a white page. Reports a failed render or write in an error box. Reads the
-// settings only.
-void RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings);
+// Asks for a file name and writes the file: the settings rendered at
+// ImageDpi, or for a vector format the symbol's shapes at its true size on a
+// white page. Settings that give no symbol are refused before the name is
+// asked for, an image too large for memory or for the chosen format right
+// after; the render and the writing run off the interface thread. Reports
+// a failed render or write in an error box. Reads the settings only. True
+// when the work started: ended then runs once it is over, on the interface
+// thread.
+bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::function<void()> ended);

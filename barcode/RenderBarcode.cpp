@@ -5,6 +5,7 @@
 #include "barcode/BarcodeLayout.h"
 #include "barcode/DrawingContext.h"
 #include "barcode/Ean13.h"
+#include "barcode/FontFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,62 @@ bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLay
     return true;
 }
 
+// Where any glyph of the face at an em height may ink, relative to the top
+// left of its character cell: the face's bounding box scaled to pixels, with
+// room for the hinting and the text line's slight lean. Rows run down.
+struct InkBounds {
+    std::int64_t Left;
+    std::int64_t Top;
+    std::int64_t Right;
+    std::int64_t Bottom;
+};
+
+bool FindInkBounds(std::int32_t emHeight, InkBounds* bounds)
+{
+    FT_Face face = GetDigitFace();
+    if (!face || face->units_per_EM == 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(DigitFaceMutex());
+    const double scale = static_cast<double>(emHeight) / face->units_per_EM;
+    const double ascent = static_cast<double>(CellAscentFontUnits(face)) * scale;
+    // Hinting moves an edge by about a pixel; a lean of a tenth of a degree
+    // moves a point an em away by under a fiftieth of an em.
+    const double margin = 2.0 + emHeight / 16.0;
+    const auto scaled = [scale](FT_Pos units) { return static_cast<double>(units) * scale; };
+    bounds->Left = static_cast<std::int64_t>(std::floor(scaled(face->bbox.xMin) - margin));
+    bounds->Right = static_cast<std::int64_t>(std::ceil(scaled(face->bbox.xMax) + margin));
+    bounds->Top = static_cast<std::int64_t>(std::floor(ascent - scaled(face->bbox.yMax) - margin));
+    bounds->Bottom = static_cast<std::int64_t>(std::ceil(ascent - scaled(face->bbox.yMin) + margin));
+    return true;
+}
+
+bool MayInk(const InkBounds& bounds, std::int64_t x, std::int64_t y, std::int32_t width, std::int32_t height)
+{
+    return x + bounds.Right > 0 && x + bounds.Left < width && y + bounds.Bottom > 0 && y + bounds.Top < height;
+}
+
+// Draws the corner as DrawSymbol draws the whole: digits on white paper,
+// then the bars over them, each cut at the corner's edges.
+bool DrawSymbolCorner(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout,
+                      std::int32_t reductionPixels)
+{
+    InkBounds ink{};
+    if (!FindInkBounds(layout.FontHeight, &ink))
+        return false;
+    FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+    for (std::size_t j = 0; j < layout.DigitColumns.size(); ++j)
+        if (MayInk(ink, layout.DigitColumns[j], layout.DigitRow, image->Width, image->Height) &&
+            !DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j)))
+            return false;
+    const BarSpans bars = FindBarSpans(symbol, layout, reductionPixels);
+    for (std::size_t k = 0; k < bars.Count; ++k) {
+        const BarSpan& bar = bars.Spans[k];
+        FillBar(image->Pixels, image->Width, std::min(bar.Rows, image->Height), std::min(bar.Left, image->Width),
+                std::min(bar.Right, image->Width));
+    }
+    return true;
+}
+
 } // namespace
 
 bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D)
@@ -171,5 +228,38 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W
         // the symbol's size, never a symbol without its digits.
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
     }
+    return drawn;
+}
+
+bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, double H, double D,
+                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight)
+{
+    if (!image)
+        return false;
+    BarcodeLayout layout{};
+    // Only the whole image's size is asked about: the corner never takes
+    // more than its own pixels.
+    if (!ComputeBarcodeLayout(W, H, D, &layout) || layout.ImageWidth <= 0 || layout.ImageHeight <= 0 ||
+        ImageBytes(layout.ImageWidth, layout.ImageHeight) > MaxImageBytes) {
+        ReleaseBarcodeImage(image);
+        return false;
+    }
+    const std::int32_t width = std::clamp(maxWidth, 0, layout.ImageWidth);
+    const std::int32_t height = std::clamp(maxHeight, 0, layout.ImageHeight);
+    if (image->Width != width || image->Height != height) {
+        ReleaseBarcodeImage(image);
+        CreateBarcodeImage(image, width, height);
+    }
+    if (!image->Pixels)
+        return false;
+
+    Ean13Symbol symbol{};
+    const GlyphFont font{layout.FontHeight, BarcodeGeometry::DigitEscapementTenths};
+    const GlyphFont* previous = SelectFont(image->MemoryDC, &font);
+    const bool drawn = value && EncodeEan13(value, &symbol) &&
+                       DrawSymbolCorner(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D));
+    SelectFont(image->MemoryDC, previous);
+    if (!drawn)
+        FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
     return drawn;
 }

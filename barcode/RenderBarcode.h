@@ -18,3 +18,13 @@ bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, doubl
 // gives RenderBarcode's pixels.
 bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
                                 double barWidthReductionMm);
+
+// The top-left corner of the image RenderBarcodeWithReduction draws, at most
+// maxWidth x maxHeight pixels of it: the same pixels, at the cost of the
+// corner alone, so a window can show a symbol far larger than itself. A
+// digit whose glyph cannot reach into the corner is not rendered at all.
+// Fails where the whole render fails (a value short of 12 digits leaves the
+// corner white; a whole image beyond MaxImageBytes, or none at all, leaves
+// *image empty), except that the whole image's memory is never asked for.
+bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
+                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight);

@@ -1,6 +1,10 @@
 #include "testing/ScriptedHost.h"
 
+#include "app/ClipboardContent.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 ScriptedHost::ScriptedHost(NotifyTo notify) : notify_(notify)
 {
@@ -50,6 +54,25 @@ void ScriptedHost::MoveFocus(int from, int to)
 void ScriptedHost::Press(int id)
 {
     HandleCommand(Dialog, id);
+    FinishBackgroundWork();
+    PaintIfAsked();
+}
+
+bool ScriptedHost::FinishBackgroundWork()
+{
+    if (!WaitingWork)
+        return false;
+    BackgroundWork work = std::move(*WaitingWork);
+    WaitingWork.reset();
+    work.Work();
+    work.Done();
+    return true;
+}
+
+void ScriptedHost::ResizeFrame(FrameSize size)
+{
+    Frame = size;
+    ResizePreview(Dialog);
     PaintIfAsked();
 }
 
@@ -138,6 +161,11 @@ void ScriptedHost::RepaintPreview()
     PaintAsked = true;
 }
 
+FrameSize ScriptedHost::GetPreviewFrameSize()
+{
+    return Frame;
+}
+
 void ScriptedHost::ShowErrorBox(const std::string& text)
 {
     ErrorBoxes.push_back(text);
@@ -152,12 +180,25 @@ bool ScriptedHost::ChooseFileName(std::string& name, std::span<const FileType> t
     return true;
 }
 
-bool ScriptedHost::CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg)
+bool ScriptedHost::CopyImageToClipboard(const ClipboardContent& content)
 {
     if (!ClipboardAvailable)
         return false;
-    ClipboardCopies.push_back({image.Width, image.Height, recordedDpi, svg});
+    ClipboardCopies.push_back({content.Width, content.Height, content.RecordedDpi, content.Svg, content.Png});
     return true;
+}
+
+void ScriptedHost::PackClipboardContent(ClipboardContent&)
+{
+}
+
+void ScriptedHost::RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    // The dialog starts one at a time; a second would be a fault of its own.
+    if (WaitingWork)
+        std::abort();
+    ++BackgroundRuns;
+    WaitingWork = BackgroundWork{std::move(work), std::move(done)};
 }
 
 void ScriptedHost::RunAboutBox()

@@ -3,6 +3,7 @@
 #include "app/MainDialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ public:
     void Type(int id, const std::string& text, FieldSelection selection);
     void Type(int id, const std::string& text);
     void MoveFocus(int from, int to);
+    // The user presses a button; work it starts in the background runs to
+    // its end before Press returns, as the event loop would run it.
     void Press(int id);
     // The user clicks a check box: its state flips, then the dialog hears of it.
     void Click(int id);
@@ -39,6 +42,13 @@ public:
     // paint copies the preview image to Shown. The user actions above end
     // with it; a test that calls the dialog directly calls it itself.
     void PaintIfAsked();
+
+    // Runs the background work asked for, then its completion, as the
+    // event loop would; false when none was waiting.
+    bool FinishBackgroundWork();
+
+    // The frame's size changes; the dialog renders its preview again.
+    void ResizeFrame(FrameSize size);
 
     // The host's check ends with this result, reported for the request
     // that was waiting (and taken from there); false when none was.
@@ -53,9 +63,13 @@ public:
     void RequestScanCheck(const ScanCheckRequest& request) override;
     void CancelScanCheck() override;
     void RepaintPreview() override;
+    FrameSize GetPreviewFrameSize() override;
     void ShowErrorBox(const std::string& text) override;
     bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) override;
-    bool CopyImageToClipboard(const BarcodeImage& image, double recordedDpi, const std::string& svg) override;
+    bool CopyImageToClipboard(const ClipboardContent& content) override;
+    // Leaves the bytes as they are, for the tests to read.
+    void PackClipboardContent(ClipboardContent& content) override;
+    void RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void RunAboutBox() override;
     void EndDialog(int result) override;
 
@@ -76,6 +90,16 @@ public:
     };
     ShownImage Shown;
     bool PaintAsked = false;
+    // The preview frame's inside, about what the desktop window's has.
+    FrameSize Frame{480, 340};
+
+    // Background work asked for and not yet run, and how much was asked for.
+    struct BackgroundWork {
+        std::function<void()> Work;
+        std::function<void()> Done;
+    };
+    std::optional<BackgroundWork> WaitingWork;
+    int BackgroundRuns = 0;
 
     std::vector<std::string> ErrorBoxes;
 
@@ -91,12 +115,14 @@ public:
     std::vector<FileDialogCall> FileDialogs;
     std::optional<std::string> NextFileName;   // nullopt: the user cancels
     // What reached the clipboard: the size of each image, in pixels, the
-    // resolution it was to state, and the SVG document offered with it.
+    // resolution it was to state, the SVG document offered with it, and
+    // the PNG's bytes.
     struct ClipboardCopy {
         int Width;
         int Height;
         double RecordedDpi;
         std::string Svg;
+        std::vector<std::uint8_t> Png;
     };
     std::vector<ClipboardCopy> ClipboardCopies;
     bool ClipboardAvailable = true;

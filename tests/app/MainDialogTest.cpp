@@ -3,6 +3,7 @@
 #include "barcode/BarcodeLayout.h"
 #include "barcode/GlyphCache.h"
 #include "barcode/RenderBarcode.h"
+#include "imagefile/ImageFormatLimits.h"
 #include "testing/ScriptedHost.h"
 #include "tests/support/TestSupport.h"
 
@@ -483,6 +484,178 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
     });
     ASSERT_GE(growth, 0) << "a preview failed or the session ran out of memory";
     EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
+}
+
+} // namespace
+
+namespace {
+
+// "2178 × 1504 px": the whole output image's size, as the figures line
+// begins.
+std::string OutputSizeText(const BarcodeSettings& s)
+{
+    BarcodeLayout layout{};
+    ComputeBarcodeLayout(ZoomedWidthMm(s), ZoomedHeightMm(s), s.ImageDpi, &layout);
+    return std::to_string(layout.ImageWidth) + " \u00D7 " + std::to_string(layout.ImageHeight) + " px";
+}
+
+// The top-left width x height pixels of the whole symbol at the settings'
+// screen resolution, as the frame would show them.
+std::vector<std::uint8_t> WholeSymbolCorner(const BarcodeSettings& s, int width, int height)
+{
+    BarcodeImage whole{};
+    RenderBarcode(&whole, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi);
+    std::vector<std::uint8_t> corner;
+    for (int y = 0; y < height && whole.Pixels; ++y) {
+        corner.insert(corner.end(), PixelAt(whole, 0, y), PixelAt(whole, 0, y) + width * 3);
+        corner.resize(static_cast<std::size_t>(ImageStride(width)) * (y + 1), 0);
+    }
+    ReleaseBarcodeImage(&whole);
+    return corner;
+}
+
+// The preview is drawn only as large as the frame shows it: at any screen
+// resolution and zoom its raster is bounded by the frame's pixels, its
+// pixels are the whole symbol's top-left corner, and a frame that changes
+// its size gets a preview cut anew. The figures line still tells the whole
+// image.
+TEST_F(MainDialogTest, ThePreviewIsCutToWhatTheFrameShows)
+{
+    const struct {
+        const char* ScreenDpi;
+        const char* Zoom;
+        FrameSize Frame;
+        int Width;
+        int Height;
+    } cases[] = {
+        {"72", "100", {480, 340}, 108, 74},      // the whole symbol fits
+        {"600", "100", {480, 340}, 480, 340},    // 884 x 613 whole
+        {"600", "100", {1000, 340}, 884, 340},
+        {"600", "100", {200, 700}, 200, 613},
+        {"3000", "490", {480, 340}, 480, 340},   // about a gigabyte whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ScreenDpi) + " dpi, " + c.Zoom + " %");
+        host.ResizeFrame(c.Frame);
+        host.Type(IdScreenDpiField, c.ScreenDpi);
+        host.Type(IdZoomField, c.Zoom);
+        EXPECT_EQ(Preview().Width, c.Width);
+        EXPECT_EQ(Preview().Height, c.Height);
+        EXPECT_EQ(host.Shown.Width, c.Width);
+        EXPECT_EQ(host.Shown.Height, c.Height);
+        if (std::string(c.ScreenDpi) != "3000") {
+            EXPECT_EQ(host.Shown.Pixels, WholeSymbolCorner(Settings(), c.Width, c.Height));
+        }
+        EXPECT_TRUE(host.Lines[IdFiguresLine].starts_with(OutputSizeText(Settings()))) << host.Lines[IdFiguresLine];
+    }
+    // A frame that grows shows more of the symbol at once.
+    host.Type(IdScreenDpiField, "600");
+    host.Type(IdZoomField, "100");
+    host.ResizeFrame({300, 200});
+    EXPECT_EQ(host.Shown.Width, 300);
+    host.ResizeFrame({700, 500});
+    EXPECT_EQ(host.Shown.Width, 700);
+    EXPECT_EQ(host.Shown.Height, 500);
+    EXPECT_EQ(host.Shown.Pixels, WholeSymbolCorner(Settings(), 700, 500));
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+// Copy and Save hand their render and encoding to the host's background
+// work and return: the dialog answers the user meanwhile, a second Copy or
+// Save waits for the first, and the result arrives when the work is done.
+TEST_F(MainDialogTest, CopyAndSaveWorkInTheBackground)
+{
+    TemporaryFolder folder;
+    host.Type(IdImageDpiField, "600");
+    HandleCommand(host.Dialog, IdCopy);
+    EXPECT_EQ(host.BackgroundRuns, 1);
+    EXPECT_TRUE(host.ClipboardCopies.empty()) << "the copy was made on the interface thread";
+    EXPECT_TRUE(host.Dialog.CommandRunning);
+
+    host.Type(IdZoomField, "200");   // the window still answers
+    EXPECT_EQ(Settings().ZoomPercent, 200.0);
+    host.NextFileName = folder.File("code.png");
+    HandleCommand(host.Dialog, IdSaveAs);
+    HandleCommand(host.Dialog, IdCopy);
+    EXPECT_EQ(host.BackgroundRuns, 1);
+    EXPECT_TRUE(host.FileDialogs.empty());
+
+    ASSERT_TRUE(host.FinishBackgroundWork());
+    EXPECT_FALSE(host.Dialog.CommandRunning);
+    ASSERT_EQ(host.ClipboardCopies.size(), 1u);
+    // The settings of the click, not those typed while it worked.
+    EXPECT_EQ(host.ClipboardCopies[0].Width, 884);
+    EXPECT_EQ(host.ClipboardCopies[0].Height, 613);
+    const std::vector<std::uint8_t> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(pngSignature.begin(), pngSignature.end(), host.ClipboardCopies[0].Png.begin()));
+
+    HandleCommand(host.Dialog, IdSaveAs);
+    EXPECT_EQ(host.FileDialogs.size(), 1u);
+    EXPECT_TRUE(folder.Names().empty()) << "the file was written on the interface thread";
+    ASSERT_TRUE(host.FinishBackgroundWork());
+    const std::vector<std::uint8_t> file = ReadFileBytes(folder.File("code.png"));
+    ASSERT_GE(file.size(), 24u);
+    // The IHDR chunk's width, big-endian, at byte 16.
+    BarcodeLayout saved{};
+    ASSERT_TRUE(ComputeBarcodeLayout(ZoomedWidthMm(Settings()), ZoomedHeightMm(Settings()), 600, &saved));
+    EXPECT_EQ(file[16] << 24 | file[17] << 16 | file[18] << 8 | file[19], saved.ImageWidth);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+// An output that would exceed the memory one image may take, or the largest
+// side the chosen format holds, is refused with the reason before any work
+// starts and before any file is touched; a vector file, which needs no
+// raster, is written whatever the raster would be.
+TEST(MainDialogOutputLimitTest, OversizedOutputIsRefusedBeforeAnyWork)
+{
+    // 3000 dpi, no bar height: a symbol wider than JPEG and Targa allow,
+    // within the raster limit, and at ten times the zoom far beyond it.
+    constexpr const char* WideWidthMm = "467";
+    BarcodeLayout wide{};
+    ASSERT_TRUE(ComputeBarcodeLayout(467, 0, 3000, &wide));
+    ASSERT_GT(wide.ImageWidth, MaxTgaSide);
+    ASSERT_LE(ImageBytes(wide.ImageWidth, wide.ImageHeight), MaxImageBytes);
+    const std::string wideSize = std::to_string(wide.ImageWidth) + " \u00D7 " + std::to_string(wide.ImageHeight);
+
+    const struct {
+        const char* Name;
+        const char* Zoom;
+        int Command;
+        const char* File;      // null for Copy
+        std::string Refusal;   // empty: the output is made
+    } cases[] = {
+        {"copy beyond the raster limit", "1000", IdCopy, nullptr, "more than the 1024 MB an image may take"},
+        {"PNG beyond the raster limit", "1000", IdSaveAs, "big.png", "more than the 1024 MB an image may take"},
+        {"JPEG too wide", "100", IdSaveAs, "wide.jpg", "The image would be " + wideSize + " pixels, too wide"},
+        {"Targa too wide", "100", IdSaveAs, "wide.tga", "The image would be " + wideSize + " pixels, too wide"},
+        {"PDF beyond the raster limit", "1000", IdSaveAs, "big.pdf", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TemporaryFolder folder;
+        ScriptedHost host;
+        host.Open();
+        host.Type(IdHeightField, "0");
+        host.Type(IdWidthField, WideWidthMm);
+        host.Type(IdZoomField, c.Zoom);
+        host.Type(IdImageDpiField, "3000");
+        if (c.File)
+            host.NextFileName = folder.File(c.File);
+        HandleCommand(host.Dialog, c.Command);
+        if (c.Refusal.empty()) {
+            EXPECT_EQ(host.BackgroundRuns, 1);
+            host.FinishBackgroundWork();
+            EXPECT_TRUE(host.ErrorBoxes.empty());
+            EXPECT_EQ(folder.Names().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(host.BackgroundRuns, 0) << "work started on an output that cannot be made";
+        EXPECT_FALSE(host.Dialog.CommandRunning);
+        ASSERT_EQ(host.ErrorBoxes.size(), 1u);
+        EXPECT_NE(host.ErrorBoxes[0].find(c.Refusal), std::string::npos) << host.ErrorBoxes[0];
+        EXPECT_TRUE(host.ClipboardCopies.empty());
+        EXPECT_TRUE(folder.Names().empty());
+    }
 }
 
 } // namespace

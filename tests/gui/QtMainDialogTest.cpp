@@ -1,4 +1,5 @@
 #include "app/DialogTemplate.h"
+#include "barcode/BarcodeLayout.h"
 #include "app/FiguresLabel.h"
 #include "app/FontBaseUnits.h"
 #include "app/PreviewFrame.h"
@@ -28,7 +29,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QCursor>
+
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -236,6 +240,7 @@ private slots:
     {
         QApplication::clipboard()->setText(QStringLiteral("before"));
         Button(IdCopy)->click();
+        WaitForCommand();
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
         QVERIFY(data->hasFormat(QStringLiteral("image/png")));
@@ -295,6 +300,7 @@ private slots:
             if (checked)
                 QTest::mouseClick(RecordBox(), Qt::LeftButton);
             Button(IdCopy)->click();
+            WaitForCommand();
             const QMimeData* data = QApplication::clipboard()->mimeData();
             QVERIFY(data);
             const QByteArray png = data->data(QStringLiteral("image/png"));
@@ -518,6 +524,7 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
         });
         QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        WaitForCommand();
         QCOMPARE(script.Seen, QStringList{"QFileDialog"});
         QFile saved(typed + QStringLiteral(".tga"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -557,6 +564,7 @@ private slots:
                 QTest::keyClick(name, Qt::Key_Return);
             });
             QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+            WaitForCommand();
             QCOMPARE(script.Seen, QStringList{"QFileDialog"});
             QFile saved(folder.filePath(QString::fromLatin1(c.Saved)));
             QVERIFY2(saved.open(QIODevice::ReadOnly), c.Saved);
@@ -575,6 +583,7 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
         });
         QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        WaitForCommand();
         QCOMPARE(script.Seen, QStringList{"QFileDialog"});
         QFile saved(typed + QStringLiteral(".png"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -614,6 +623,7 @@ private slots:
         });
         script.Then(answer(QMessageBox::Yes));
         QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        WaitForCommand();
         QCOMPARE(script.Seen, QStringList({"QFileDialog", "QMessageBox", "QFileDialog", "QMessageBox"}));
         QFile replaced(typed + QStringLiteral(".png"));
         QVERIFY(replaced.open(QIODevice::ReadOnly));
@@ -742,6 +752,155 @@ private slots:
         QCOMPARE(reports, 0);
     }
 
+    // At the highest screen resolution and 490 % the whole preview would be
+    // about a gigabyte, rendered again on every keystroke; the frame shows a
+    // few hundred pixels of it. Each keystroke's work on the interface
+    // thread, painting included, stays under 100 ms, counted as that
+    // thread's processor time so that other programs on a loaded machine do
+    // not count against it; the preview's raster stays within the frame's
+    // pixels and the process under 300 MB resident.
+    void typingStaysQuickAtTheHighestScreenResolution()
+    {
+        constexpr double KeystrokeBudgetMs = 100;
+        constexpr std::int64_t ResidentBudgetBytes = std::int64_t{300} << 20;
+        QVERIFY(ResetPeakResident());
+        auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(IdPreviewFrame));
+        const struct {
+            int Id;
+            const char* Keys;   // '<' is Backspace
+            bool Replace;
+        } edits[] = {
+            {IdScreenDpiField, "3000", true}, {IdZoomField, "490", true}, {IdWidthField, "<<35<1", false},
+            {IdHeightField, "30", true},      {IdValueField, "<7", false}, {IdZoomField, "<5", false},
+        };
+        double slowestMs = 0;
+        QString slowest;
+        for (const auto& edit : edits) {
+            QLineEdit* field = Field(edit.Id);
+            field->setFocus();
+            if (edit.Replace)
+                field->selectAll();
+            else
+                field->end(false);
+            for (const char* key = edit.Keys; *key; ++key) {
+                const double start = ThreadCpuMs();
+                if (*key == '<')
+                    QTest::keyClick(field, Qt::Key_Backspace);
+                else
+                    QTest::keyClick(field, *key);
+                QCoreApplication::processEvents();   // the preview's paint
+                const double spent = ThreadCpuMs() - start;
+                if (spent > slowestMs) {
+                    slowestMs = spent;
+                    slowest = field->objectName() + QStringLiteral(" \"") + field->text() + QStringLiteral("\"");
+                }
+                const BarcodeImage& preview = dialog_->Logic().PreviewImage;
+                const QRect area = frame->DevicePreviewRect();
+                QVERIFY2(preview.Width <= area.width() && preview.Height <= area.height(),
+                         qPrintable(QStringLiteral("a preview of %1 x %2 for a frame of %3 x %4")
+                                        .arg(preview.Width).arg(preview.Height).arg(area.width()).arg(area.height())));
+            }
+        }
+        QCOMPARE(dialog_->Logic().Settings.ScreenDpi, 3000.0);
+        QCOMPARE(dialog_->Logic().Settings.ZoomPercent, 495.0);
+        QVERIFY2(slowestMs < KeystrokeBudgetMs,
+                 qPrintable(QStringLiteral("%1 ms at %2").arg(slowestMs).arg(slowest)));
+        const std::int64_t peak = PeakResidentBytes();
+        qInfo("slowest keystroke %.1f ms of processor time, at %s; %lld MB resident at most", slowestMs,
+              qPrintable(slowest), static_cast<long long>(peak >> 20));
+        QVERIFY2(peak > 0 && peak < ResidentBudgetBytes, qPrintable(QStringLiteral("%1 MB resident").arg(peak >> 20)));
+    }
+
+    // Copy and Save of an image of 30 million pixels (3000 dpi, 150 %)
+    // render and encode off the interface thread: the click returns at
+    // once under a busy cursor, a keystroke is answered while the work
+    // runs, no turn of the event loop until the end (the clipboard taking
+    // its bytes included) costs the interface thread 100 ms of processor
+    // time, and the clipboard and the file end with the whole image.
+    void copyAndSaveOfAHugeImageLeaveTheWindowAnswering()
+    {
+        constexpr double LongestTurnMs = 100;
+        ReplaceField(IdImageDpiField, "3000");
+        ReplaceField(IdZoomField, "150");
+        const BarcodeSettings settings = dialog_->Logic().Settings;
+        BarcodeLayout layout{};
+        QVERIFY(ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi, &layout));
+        QVERIFY(std::int64_t{layout.ImageWidth} * layout.ImageHeight > 30'000'000);
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        Button(IdCopy)->click();
+        QVERIFY2(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor,
+                 "no busy cursor");
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(dialog_->Logic().CommandRunning);
+        AnswersAKeystroke();
+        const double copyTurnMs = WaitForCommandTimingTurns();
+        QVERIFY2(copyTurnMs < LongestTurnMs, qPrintable(QStringLiteral("a turn of %1 ms").arg(copyTurnMs)));
+        QVERIFY(!QApplication::overrideCursor());
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        const QByteArray png = data->data(QStringLiteral("image/png"));
+        QCOMPARE(BigEndian32(png, 16), layout.ImageWidth);   // IHDR
+        QCOMPARE(BigEndian32(png, 20), layout.ImageHeight);
+        const QByteArray bmp = data->data(QStringLiteral("image/bmp"));
+        QCOMPARE(LittleEndian32(bmp, 18), layout.ImageWidth);   // BITMAPINFOHEADER
+        QCOMPARE(LittleEndian32(bmp, 22), layout.ImageHeight);
+
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("huge.png"));
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+        QVERIFY2(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor,
+                 "no busy cursor");
+        QVERIFY(dialog_->Logic().CommandRunning);
+        AnswersAKeystroke();
+        const double saveTurnMs = WaitForCommandTimingTurns();
+        QVERIFY2(saveTurnMs < LongestTurnMs, qPrintable(QStringLiteral("a turn of %1 ms").arg(saveTurnMs)));
+        qInfo("longest turn of the event loop while Copy worked %.1f ms, while Save worked %.1f ms", copyTurnMs,
+              saveTurnMs);
+        QVERIFY(!QApplication::overrideCursor());
+        QFile saved(name);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray header = saved.read(24);
+        QCOMPARE(BigEndian32(header, 16), layout.ImageWidth);
+        QCOMPARE(BigEndian32(header, 20), layout.ImageHeight);
+    }
+
+    // Settings whose image would exceed the memory an image may take are
+    // refused by Copy at once, with the reason, before any work.
+    void copyRefusesAnImageBeyondTheLimitAtOnce()
+    {
+        ReplaceField(IdImageDpiField, "3000");
+        ReplaceField(IdWidthField, "1000");
+        ReplaceField(IdZoomField, "1000");
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QString text;
+        bool working = true;
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            working = dialog_->Logic().CommandRunning || QApplication::overrideCursor();
+            box->accept();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        Button(IdCopy)->click();
+        QCOMPARE(script.Seen, QStringList{"QMessageBox"});
+        QVERIFY2(text.contains(QStringLiteral("more than the 1024 MB an image may take")), qPrintable(text));
+        QVERIFY(!working);
+        QVERIFY(!dialog_->Logic().CommandRunning);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        // The box came up as fast as the modal script polls, not after a render.
+        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+    }
+
     void thePreviewIsPaintedPixelForPixel()
     {
         auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(IdPreviewFrame));
@@ -768,6 +927,84 @@ private slots:
     }
 
 private:
+    // Copy and Save work off the interface thread; their result is there
+    // once the event loop has run their end.
+    void WaitForCommand() { QTRY_VERIFY_WITH_TIMEOUT(!dialog_->Logic().CommandRunning, 120000); }
+    // Waits for Copy's or Save's end as WaitForCommand does and returns the
+    // most processor time the interface thread spent between two ticks of
+    // a timer meanwhile: the longest the window could not answer, whatever
+    // else the machine is busy with.
+    double WaitForCommandTimingTurns()
+    {
+        QTimer tick;
+        double last = ThreadCpuMs();
+        double longest = 0;
+        connect(&tick, &QTimer::timeout, [&] {
+            const double now = ThreadCpuMs();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start(1);
+        WaitForCommand();
+        QCoreApplication::processEvents();
+        return std::max(longest, ThreadCpuMs() - last);
+    }
+    // A keystroke typed while Copy or Save works is taken at once.
+    void AnswersAKeystroke()
+    {
+        QLineEdit* value = Field(IdValueField);
+        value->setFocus();
+        value->end(false);
+        QTest::keyClick(value, Qt::Key_Backspace);
+        QCOMPARE(dialog_->Logic().Settings.ValueText, std::string("01234567890"));
+        QTest::keyClick(value, '1');
+        QCOMPARE(dialog_->Logic().Settings.ValueText, std::string("012345678901"));
+        QVERIFY2(dialog_->Logic().CommandRunning, "the work ended before the keystroke was taken");
+    }
+    void ReplaceField(int id, const char* text)
+    {
+        QLineEdit* field = Field(id);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+    static std::int32_t BigEndian32(const QByteArray& bytes, int at)
+    {
+        if (bytes.size() < at + 4)
+            return -1;
+        const auto byte = [&](int k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])); };
+        return static_cast<std::int32_t>(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+    }
+    static std::int32_t LittleEndian32(const QByteArray& bytes, int at)
+    {
+        if (bytes.size() < at + 4)
+            return -1;
+        const auto byte = [&](int k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])); };
+        return static_cast<std::int32_t>(byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0));
+    }
+    // The processor time this thread has used, in milliseconds.
+    static double ThreadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    // Starts the peak resident size over from the present one.
+    static bool ResetPeakResident()
+    {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+    }
+    static std::int64_t PeakResidentBytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return -1;
+    }
     QLineEdit* Field(int id) { return qobject_cast<QLineEdit*>(dialog_->Control(id)); }
     QPushButton* Button(int id) { return qobject_cast<QPushButton*>(dialog_->Control(id)); }
     QString FiguresText() { return dialog_->Control(IdFiguresLine)->accessibleName(); }

@@ -1,0 +1,20 @@
+#pragma once
+#include "settings/BarcodeSettings.h"
+
+#include <string>
+
+// The checks Copy and Save make before they start any work: from the
+// symbol's layout alone, in microseconds, so that settings that cannot give
+// the output are refused at once rather than after minutes of rendering.
+
+// What Copy and Save say when the settings give no symbol.
+inline constexpr const char* NoBarcodeMessage = "Barcode cannot be generated";
+
+// NoBarcodeMessage when the value does not begin with 12 digits or the
+// settings give an image without pixels; empty otherwise.
+std::string RefuseNoSymbol(const BarcodeSettings& settings);
+
+// Why the output image cannot be made for the file (a raster format's name,
+// or empty for the clipboard): its pixels would exceed the memory one image
+// may take, or the format's largest width or height. Empty when it can.
+std::string RefuseOutputImage(const BarcodeSettings& settings, const std::string& fileName);
