@@ -311,38 +311,48 @@ TEST(CliBatch, NamesWithControlOrDirectionCharactersAreRefusedAndShownEscaped)
 }
 
 // The workers share one memory budget: at four workers, with room for one
-// raster of about 200 MB but not two, the batch's peak stays under the
-// budget, where four rasters at once would take some 800 MB. A budget below
-// one raster makes the rasters one at a time, with a single note.
+// raster but not two, the batch's peak stays under the budget, where four
+// rasters at once would take four times one. That holds for a raster of about
+// 200 MB, always mapped on its own, and for one of 23 MB, which the allocator
+// would keep in each worker's arena after use. A budget below one raster
+// makes the rasters one at a time, with a single note.
 TEST(CliBatch, WorkersTakeTheirRastersFromOneMemoryBudget)
 {
     if (!MemoryFiguresAreMeaningful())
         GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
     // 9692 x 6738 pixels: a raster of 196 MB (187 MiB), two of them 374 MiB.
-    const std::vector<std::string> settings = {"--dpi", "3000", "--zoom", "220"};
-    constexpr long RasterKiB = 9692L * 3 * 6738 / 1024;
-    constexpr int LineCount = 8;
+    const std::vector<std::string> large = {"--dpi", "3000", "--zoom", "220"};
+    constexpr long LargeRasterKiB = 9692L * 3 * 6738 / 1024;
+    // 3304 x 2297 pixels: 23 MB (22 MiB), two of them 43 MiB.
+    const std::vector<std::string> middle = {"--dpi", "1500", "--zoom", "150"};
+    constexpr long MiddleRasterKiB = 3304L * 3 * 2297 / 1024;
     const struct {
+        const std::vector<std::string>& Settings;
+        long RasterKiB;
+        int LineCount;
         const char* Jobs;
-        const char* MaxMemoryMib;
+        long MaxMemoryMib;
+        long MaxPeakMib;   // the budget, or one raster alone (less than two) when it is over the budget
         bool Note;
     } cases[] = {
-        {"4", "300", false},
-        {"256", "300", false},
-        {"4", "100", true},
+        {large, LargeRasterKiB, 8, "4", 300, 300, false},
+        {large, LargeRasterKiB, 8, "256", 300, 300, false},
+        {large, LargeRasterKiB, 8, "4", 100, 300, true},
+        {middle, MiddleRasterKiB, 40, "4", 40, 40, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("--jobs ") + c.Jobs + " --max-memory " + c.MaxMemoryMib);
+        SCOPED_TRACE(testing::PrintToString(c.Settings) + " --jobs " + c.Jobs + " --max-memory " +
+                     std::to_string(c.MaxMemoryMib));
         TemporaryFolder folder;
         const std::string out = folder.File("out");
         std::filesystem::create_directory(out);
         std::string list;
-        for (int i = 0; i < LineCount; ++i)
+        for (int i = 0; i < c.LineCount; ++i)
             list += ValueFor(static_cast<std::uint64_t>(i)) + "\n";
         WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
         std::vector<std::string> arguments = {"--batch", folder.File("list"), "--output-dir", out, "--jobs", c.Jobs,
-                                              "--max-memory", c.MaxMemoryMib};
-        arguments.insert(arguments.end(), settings.begin(), settings.end());
+                                              "--max-memory", std::to_string(c.MaxMemoryMib)};
+        arguments.insert(arguments.end(), c.Settings.begin(), c.Settings.end());
         const int messages = open(folder.File("messages").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(messages, 0);
         const pid_t child = StartCli(arguments, -1, messages);
@@ -354,16 +364,17 @@ TEST(CliBatch, WorkersTakeTheirRastersFromOneMemoryBudget)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         const auto shown = Lines(ReadText(folder.File("messages")));
         ASSERT_EQ(shown.size(), c.Note ? 2u : 1u) << testing::PrintToString(shown);
-        EXPECT_EQ(shown.back(), std::to_string(LineCount) + " written, 0 failed");
+        EXPECT_EQ(shown.back(), std::to_string(c.LineCount) + " written, 0 failed");
         if (c.Note) {
             EXPECT_TRUE(shown.front().starts_with("lumistrand-cli: one image takes ") &&
-                        shown.front().ends_with(" MiB, more than the memory budget of 100 MiB (--max-memory); such "
-                                                "images are made one at a time"))
+                        shown.front().ends_with(" MiB, more than the memory budget of " +
+                                                std::to_string(c.MaxMemoryMib) +
+                                                " MiB (--max-memory); such images are made one at a time"))
                 << shown.front();
         }
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), LineCount);
-        EXPECT_LT(usage.ru_maxrss, 300L * 1024) << "a raster is " << RasterKiB << " KiB";
-        EXPECT_GT(usage.ru_maxrss, RasterKiB) << "the settings no longer make the raster this test is sized for";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), c.LineCount);
+        EXPECT_LT(usage.ru_maxrss, c.MaxPeakMib * 1024) << "a raster is " << c.RasterKiB << " KiB";
+        EXPECT_GT(usage.ru_maxrss, c.RasterKiB) << "the settings no longer make the raster this test is sized for";
     }
 }
 
