@@ -8,6 +8,9 @@
 namespace {
 
 constexpr const char* RecordResolutionKey = "Output/RecordResolution";
+// Without it, programs that place the image take their own default (72 or
+// 96 dpi) and print the symbol several times too large.
+constexpr bool RecordResolutionDefault = true;
 
 QSettings OpenSettings()
 {
@@ -18,7 +21,7 @@ QSettings OpenSettings()
 
 bool LoadRecordResolutionChoice()
 {
-    return OpenSettings().value(QString::fromLatin1(RecordResolutionKey), false).toBool();
+    return OpenSettings().value(QString::fromLatin1(RecordResolutionKey), RecordResolutionDefault).toBool();
 }
 
 void StoreRecordResolutionChoice(bool record)

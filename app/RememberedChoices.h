@@ -5,6 +5,6 @@
 // Linux a file in $XDG_CONFIG_HOME). A choice never made reads as its
 // default; one that cannot be stored is kept for this run only.
 
-// "Record resolution in file"; off unless the user turned it on.
+// "Record resolution in file"; on unless the user turned it off.
 bool LoadRecordResolutionChoice();
 void StoreRecordResolutionChoice(bool record);

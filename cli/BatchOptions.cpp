@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> BatchFormats = {"png", "jpg", "tga", "pdf", "svg", "eps"};
+constexpr std::array<std::string_view, 7> BatchFormats = {"png", "jpg", "jpeg", "tga", "pdf", "svg", "eps"};
 constexpr std::string_view DefaultBatchFormat = "png";
 constexpr std::size_t MaxJobsDigits = 3;
 constexpr std::size_t MaxMemoryDigits = 7;
@@ -54,11 +54,19 @@ bool Refuse(std::string* error, const std::string& message)
 bool ValidateBatchOptions(const CliOptions& options, std::string* error)
 {
     const bool batch = !options.BatchPath.empty();
+    const bool standardOutput = options.OutputPath == StandardOutputName;
+    if (!options.FormatText.empty() && (batch || standardOutput) && !IsBatchFormat(options.FormatText))
+        return Refuse(error, "--format takes " + std::string(OutputFormatList) + ", not \"" +
+                                 EscapeControlBytes(options.FormatText) + "\"");
     if (!batch) {
         if (!options.OutputDir.empty())
             return Refuse(error, "--output-dir is used only with --batch");
-        if (!options.FormatText.empty())
-            return Refuse(error, "--format is used only with --batch; the extension of --output names the format");
+        if (standardOutput && options.FormatText.empty())
+            return Refuse(error, "--output - needs --format FORMAT, the format to write: " +
+                                     std::string(OutputFormatList));
+        if (!standardOutput && !options.FormatText.empty())
+            return Refuse(error, "--format is used only with --batch and --output -; the extension of --output "
+                                 "names the format");
         if (!options.JobsText.empty())
             return Refuse(error, "--jobs is used only with --batch");
         if (!options.MaxMemoryText.empty())
@@ -71,9 +79,6 @@ bool ValidateBatchOptions(const CliOptions& options, std::string* error)
         return Refuse(error, "--info writes no file: leave out --output and --batch");
     if (options.OutputDir.empty())
         return Refuse(error, "--batch needs --output-dir DIR, the folder to write into");
-    if (!options.FormatText.empty() && !IsBatchFormat(options.FormatText))
-        return Refuse(error, "--format takes png, jpg, tga, pdf, svg or eps, not \"" +
-                                 EscapeControlBytes(options.FormatText) + "\"");
     if (!options.JobsText.empty() && ParseJobCount(options.JobsText) == 0)
         return Refuse(error, "--jobs takes a whole number from 1 to " + std::to_string(MaxBatchJobs) + ", not \"" +
                                  EscapeControlBytes(options.JobsText) + "\"");

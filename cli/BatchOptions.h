@@ -13,13 +13,19 @@ inline constexpr int MaxBatchJobs = 256;
 inline constexpr std::uint64_t MinBatchMemoryMib = 1;
 inline constexpr std::uint64_t MaxBatchMemoryMib = std::uint64_t{1} << 20;
 
+// What --format takes: every extension --output takes, without its dot.
+inline constexpr const char* OutputFormatList = "png, jpg, jpeg, tga, pdf, svg or eps";
+
 // The checks of --batch, --output-dir, --format, --jobs and --max-memory, made before any
 // work: a batch writes into a folder and nowhere else, and a format or a
 // worker count that cannot be honoured is refused rather than guessed.
+// --format also names the format of --output - (standard output), which
+// needs it.
 bool ValidateBatchOptions(const CliOptions& options, std::string* error);
 
 // The extension, with its dot, that lines without a file name get from
-// --format (".png" when it is not given). Only for validated options.
+// --format (".png" when it is not given), and standard output's format. Only
+// for validated options.
 std::string BatchDefaultExtension(const CliOptions& options);
 
 // The worker count --jobs asks for, else one per core. Only for validated

@@ -150,6 +150,12 @@ void ReportLine(BatchReport* report, std::uint64_t line, const std::string& mess
     WriteMessage(report, report->ListShown + ":" + std::to_string(line) + ": " + message + "\n", &report->Failed);
 }
 
+// A line written all the same: it counts as written, not failed.
+void WarnLine(BatchReport* report, std::uint64_t line, const std::string& warning)
+{
+    WriteMessage(report, report->ListShown + ":" + std::to_string(line) + ": warning: " + warning + "\n");
+}
+
 // The batch that an interruption would cut short, for its summary.
 std::atomic<BatchReport*> interruptedBatch{nullptr};
 
@@ -263,17 +269,14 @@ void ReleaseWorkerMemory(WorkerMemory* memory, MemoryBudget* budget)
     memory->Reserved = 0;
 }
 
-// Holds exactly what the job takes. A vector file is drawn without the
-// raster (the check of --verify renders one of its own), so the kept one goes
-// first. Files waiting to be named are named before waiting for the budget,
-// which may take as long as other workers have lines.
+// Holds exactly what the job takes. Files waiting to be named are named
+// before waiting for the budget, which may take as long as other workers have
+// lines.
 void ReserveJobMemory(Worker* worker, WorkerMemory* memory, const OutputJob& job, MemoryBudget* budget,
                       BatchReport* report)
 {
     const bool vectorFile = IsVectorFileName(job.Path.c_str());
-    if (vectorFile)
-        ReleaseBarcodeImage(&memory->Image);
-    const std::uint64_t need = ImageJobMemoryBytes(job.Settings, vectorFile, job.Verify);
+    const std::uint64_t need = ImageJobMemoryBytes(job.Settings, vectorFile);
     if (need == memory->Reserved)
         return;
     ReleaseWorkerMemory(memory, budget);
@@ -308,6 +311,7 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
     OutputJob job = model;
     BatchJob next;
     std::string message;
+    std::string warning;
     for (;;) {
         if (!PopJob(queue, false, &next)) {
             CommitWorkerGroup(&worker, report);
@@ -319,7 +323,10 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
         job.Path = next.Path;
         ReserveJobMemory(&worker, &memory, job, budget, report);
         const std::size_t held = worker.Group.Files.size();
-        if (!WriteOutputJob(job, &image, &message))
+        const bool written = WriteOutputJob(job, &image, &message, &warning);
+        if (written && !warning.empty())
+            WarnLine(report, next.Line, warning);
+        if (!written)
             ReportLine(report, next.Line, message);
         else if (worker.Group.Files.size() > held)
             worker.Pending.push_back({next.Line, next.Path});
@@ -394,10 +401,10 @@ int FirstReadError(std::FILE* list)
 // the workers take turns at the budget, a raster freed by one thread would
 // stay in its arena while the next thread allocates another in its own, so
 // rasters are then mapped and given back instead.
-void KeepRastersWithin(const MemoryBudget& budget, const BarcodeSettings& settings, bool verify, int jobs)
+void KeepRastersWithin(const MemoryBudget& budget, const BarcodeSettings& settings, int jobs)
 {
     const bool takingTurns =
-        ImageJobMemoryBytes(settings, false, verify) * static_cast<std::uint64_t>(jobs) > budget.Total;
+        ImageJobMemoryBytes(settings, false) * static_cast<std::uint64_t>(jobs) > budget.Total;
     const std::uint64_t rasterBytes = OutputRasterBytes(settings);
     const int kept = takingTurns
         ? static_cast<int>(std::clamp<std::uint64_t>(rasterBytes, MinMappedRasterBytes, KeptAllocationBytes))
@@ -541,11 +548,11 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     const int jobs = BatchJobCount(options);
     JobQueue queue;
     queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
-    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder};
+    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder, {}};
     const std::size_t groupFiles = GroupFilesFor(jobs);
     MemoryBudget budget;
     budget.Total = BatchMemoryBudgetBytes(options);
-    KeepRastersWithin(budget, settings, options.Verify, jobs);
+    KeepRastersWithin(budget, settings, jobs);
     // Where the system grants fewer threads than asked (a process limit),
     // the batch runs on those it got rather than ending in an exception.
     std::vector<std::thread> workers;

@@ -29,24 +29,38 @@ std::string FormatLimit(double maximum)
     return FormatSettingNumber(maximum, WholeDecimals);
 }
 
+// A number option's range as the help gives it: above 0 where 0 can make no
+// image.
+std::string FormatRange(double maximum, bool zeroAllowed)
+{
+    return (zeroAllowed ? "0 to " : "above 0, at most ") + FormatLimit(maximum);
+}
+
 std::string FormatCliUsage()
 {
     const CliOptions defaults;
     return "Usage: lumistrand-cli [SETTINGS] --output FILE\n"
+           "       lumistrand-cli [SETTINGS] --output - --format FORMAT\n"
            "       lumistrand-cli [SETTINGS] --batch LIST --output-dir DIR [--format FORMAT] [--jobs N]\n"
            "                      [--max-memory MIB]\n"
            "       lumistrand-cli [SETTINGS] --info [--json]\n"
            "\n"
            "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
            "the extension of FILE: .png, .jpg, .jpeg or .tga, or the vector formats .pdf,\n"
-           ".svg or .eps, whose page is the symbol's size whatever the resolution.\n"
+           ".svg or .eps, whose page is the symbol's size whatever the resolution. With\n"
+           "--output -, the image goes to standard output (not a terminal) in FORMAT.\n"
            "\n"
            "With --batch, writes one image for each line of LIST (- for standard input):\n"
            "VALUE or VALUE,NAME, NAME being the file's name within DIR; without it the\n"
-           "file is named after the 13 digits, in FORMAT (png, jpg, tga, pdf, svg or eps;\n"
-           "default png). Blank lines and lines starting with # are skipped. The SETTINGS\n"
-           "apply to every line; N images are made at once (default: one per core), fewer\n"
-           "where their rasters would take more than MIB mebibytes together.\n"
+           "file is named after the 13 digits, in FORMAT (default png). Blank lines and\n"
+           "lines starting with # are skipped. The SETTINGS apply to every line; N images\n"
+           "are made at once (default: one per core), fewer where their rasters would\n"
+           "take more than MIB mebibytes together.\n"
+           "\n"
+           "FORMAT is " + std::string(OutputFormatList) + ".\n"
+           "\n"
+           "An image that would not scan by the built-in check is written all the same,\n"
+           "with a warning on standard error; --verify refuses it instead.\n"
            "\n"
            "With --info, writes nothing and prints what the image would be: its size in\n"
            "pixels and millimetres, the module width in pixels, the magnification, and\n"
@@ -54,33 +68,38 @@ std::string FormatCliUsage()
            "\n"
            "SETTINGS:\n"
            "  --value DIGITS    12 digits, or 13 whose last is the check digit (default " + defaults.ValueText + ")\n"
-           "  --width MM        width of the 95 modules, 0 to " + FormatLimit(MaxSizeMm) +
+           "  --width MM        width of the 95 modules, " + FormatRange(MaxSizeMm, false) +
            " (default " + defaults.WidthText + ")\n"
-           "  --height MM       height of the bars, 0 to " + FormatLimit(MaxSizeMm) +
+           "  --height MM       height of the bars, " + FormatRange(MaxSizeMm, true) +
            " (default " + defaults.HeightText + ")\n"
-           "  --zoom PERCENT    magnification of width and height, 0 to " + FormatLimit(MaxZoomPercent) +
+           "  --zoom PERCENT    magnification of width and height, " + FormatRange(MaxZoomPercent, false) +
            " (default " + defaults.ZoomText + ")\n"
-           "  --dpi DPI         resolution of the image, 0 to " + FormatLimit(MaxDpi) +
+           "  --dpi DPI         resolution of the image, " + FormatRange(MaxDpi, false) +
            " (default " + defaults.DpiText + ")\n"
            "  --bar-width-reduction MM\n"
            "                    make every bar narrower by MM for print gain, its centre kept;\n"
            "                    0 to half a module, width x zoom / 19000 (default " +
            defaults.BarWidthReductionText + ")\n"
            "  --record-resolution\n"
-           "                    state the resolution in PNG and JPEG files\n"
+           "                    state the resolution in PNG and JPEG files (the default)\n"
+           "  --no-record-resolution\n"
+           "                    state none; programs that place the image then assume\n"
+           "                    72 or 96 dpi and show it at another size\n"
            "  --no-background   leave the white page out of a vector file\n"
            "  --suggest-width   first move the width to the nearest at which every module is\n"
            "                    a whole number of pixels at the resolution\n"
            "\n"
            "OUTPUT:\n"
-           "  --verify          write only images that read back as their own number\n"
+           "  --verify          write only images that read back as their own number; with\n"
+           "                    --info, exit with 1 when the image would not\n"
            "  --info            print the figures of the image instead of writing it\n"
            "  --json            with --info: the figures as one JSON object\n"
-           "  --output FILE     the image file to write\n"
+           "  --output FILE     the image file to write; - for standard output, in FORMAT\n"
            "  --batch LIST      one image for each line of LIST (- for standard input);\n"
            "                    a bad line is reported as LIST:LINE: (<stdin> for -)\n"
            "  --output-dir DIR  the existing folder the batch writes into\n"
-           "  --format FORMAT   the format of lines without a file name (default png)\n"
+           "  --format FORMAT   the format of lines without a file name (default png), and\n"
+           "                    of standard output\n"
            "  --jobs N          images made at once, 1 to 256 (default: one per core)\n"
            "  --max-memory MIB  memory for the images being made together, " + std::to_string(MinBatchMemoryMib) +
            " to " + std::to_string(MaxBatchMemoryMib) + "\n"
@@ -122,15 +141,17 @@ const Option* FindOption(const std::array<Option, Count>& options, const std::st
 struct Flag {
     const char* Name;
     bool CliOptions::*Field;
+    bool Value;
 };
 
-constexpr std::array<Flag, 6> Flags = {{
-    {"--record-resolution", &CliOptions::RecordResolution},
-    {"--no-background", &CliOptions::NoBackground},
-    {"--verify", &CliOptions::Verify},
-    {"--info", &CliOptions::ShowInfo},
-    {"--json", &CliOptions::Json},
-    {"--suggest-width", &CliOptions::SuggestWidth},
+constexpr std::array<Flag, 7> Flags = {{
+    {"--record-resolution", &CliOptions::RecordResolution, true},
+    {"--no-record-resolution", &CliOptions::RecordResolution, false},
+    {"--no-background", &CliOptions::NoBackground, true},
+    {"--verify", &CliOptions::Verify, true},
+    {"--info", &CliOptions::ShowInfo, true},
+    {"--json", &CliOptions::Json, true},
+    {"--suggest-width", &CliOptions::SuggestWidth, true},
 }};
 
 
@@ -174,16 +195,20 @@ bool IsStrictDecimal(const std::string& text)
     return digits > 0 && points <= 1;
 }
 
-bool ConvertNumber(const char* name, const std::string& text, double maximum, double* value, std::string* error)
+// A width, zoom or resolution of 0 gives no image at all, so it is refused
+// with the others out of range, before any work.
+bool ConvertNumber(const char* name, const std::string& text, double maximum, bool zeroAllowed, double* value,
+                   std::string* error)
 {
     if (!IsStrictDecimal(text)) {
         *error = std::string(name) + " takes a decimal number such as 31.35, not " + Quote(text);
         return false;
     }
     *value = ParseDecimal(text.c_str(), 0.0f, 0);
-    if (!(*value >= 0.0 && *value <= maximum)) {
-        *error = std::string(name) + " must lie between 0 and " + FormatLimit(maximum) +
-            ", not " + EscapeControlBytes(text);
+    const bool aboveMinimum = zeroAllowed ? *value >= 0.0 : *value > 0.0;
+    if (!(aboveMinimum && *value <= maximum)) {
+        *error = std::string(name) + (zeroAllowed ? " must lie between 0 and " : " must be above 0 and at most ") +
+            FormatLimit(maximum) + ", not " + EscapeControlBytes(text);
         return false;
     }
     return true;
@@ -232,7 +257,7 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
                 *error = std::string(flag->Name) + " takes no value";
                 return false;
             }
-            options->*(flag->Field) = true;
+            options->*(flag->Field) = flag->Value;
             continue;
         }
         const auto equals = argument.find('=');
@@ -290,10 +315,10 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
     settings->ScreenDpi = StartScreenDpi;
     settings->RecordResolution = options.RecordResolution;
     if (!ValidateValueText("--value", options.ValueText, &settings->ValueText, error) ||
-        !ConvertNumber("--width", options.WidthText, MaxSizeMm, &settings->WidthMm, error) ||
-        !ConvertNumber("--height", options.HeightText, MaxSizeMm, &settings->HeightMm, error) ||
-        !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, &settings->ZoomPercent, error) ||
-        !ConvertNumber("--dpi", options.DpiText, MaxDpi, &settings->ImageDpi, error))
+        !ConvertNumber("--width", options.WidthText, MaxSizeMm, false, &settings->WidthMm, error) ||
+        !ConvertNumber("--height", options.HeightText, MaxSizeMm, true, &settings->HeightMm, error) ||
+        !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, false, &settings->ZoomPercent, error) ||
+        !ConvertNumber("--dpi", options.DpiText, MaxDpi, false, &settings->ImageDpi, error))
         return false;
     // Before the reduction, whose limit is half a module of the width in
     // force.
@@ -315,8 +340,8 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
         *error = "--output FILE is required";
         return false;
     }
-    if (!options.OutputPath.empty() && !FindImageWriter(options.OutputPath.c_str()) &&
-        !IsVectorFileName(options.OutputPath.c_str())) {
+    if (!options.OutputPath.empty() && options.OutputPath != StandardOutputName &&
+        !FindImageWriter(options.OutputPath.c_str()) && !IsVectorFileName(options.OutputPath.c_str())) {
         *error = "cannot tell the format of " + Quote(options.OutputPath) +
             ": the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps";
         return false;

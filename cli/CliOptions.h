@@ -14,10 +14,11 @@ struct CliOptions {
     std::string ZoomText = FormatSettingNumber(StartZoomPercent, WholeDecimals);
     std::string DpiText = FormatSettingNumber(StartImageDpi, WholeDecimals);
     std::string BarWidthReductionText = "0";
-    std::string OutputPath;
+    std::string OutputPath;   // StandardOutputName for standard output
     // Many images from a list: FILE ("-" for standard input), one line each,
     // written into OutputDir; FormatText names the format of lines without a
-    // file name (empty reads as png), JobsText the worker count (empty: one
+    // file name (empty reads as png) and of standard output (where it is
+    // required), JobsText the worker count (empty: one
     // per core), MaxMemoryText the memory in MiB the images being made may
     // take together (empty: half the physical memory). Empty means left out:
     // an empty argument is refused while reading the arguments.
@@ -30,11 +31,16 @@ struct CliOptions {
     bool ShowInfo = false;       // print the figures of the image instead of writing it
     bool Json = false;           // the figures as one JSON object
     bool SuggestWidth = false;   // move the width to the nearest whole-pixel module first
-    bool RecordResolution = false;
+    // Placing programs take a file without it at 72 or 96 dpi, several times
+    // too large.
+    bool RecordResolution = true;
     bool NoBackground = false;   // vector files only: no white page under the symbol
     bool ShowHelp = false;
     bool ShowVersion = false;
 };
+
+// What --output takes for standard output.
+inline constexpr const char* StandardOutputName = "-";
 
 // Reads the arguments (without the program name). On a usage error returns
 // false and says what is wrong in *error, with the arguments it quotes made

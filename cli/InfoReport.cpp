@@ -96,7 +96,8 @@ std::string FormatPlain(const BarcodeSettings& settings, const BarcodeFigures& f
 
 } // namespace
 
-bool FormatInfoReport(const BarcodeSettings& settings, bool json, std::string* text, std::string* message)
+bool FormatInfoReport(const BarcodeSettings& settings, bool json, std::string* text, bool* scans,
+                      std::string* message)
 {
     BarcodeImage image{};
     BarcodeFigures figures{};
@@ -108,5 +109,6 @@ bool FormatInfoReport(const BarcodeSettings& settings, bool json, std::string* t
     const ScanCheck check = CheckImageScans(image, settings);
     ReleaseBarcodeImage(&image);
     *text = json ? FormatJson(figures, check) : FormatPlain(settings, figures, check);
+    *scans = check.Scans;
     return true;
 }

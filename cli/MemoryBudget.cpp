@@ -81,10 +81,8 @@ std::uint64_t OutputRasterBytes(const BarcodeSettings& settings)
     return bytes <= MaxImageBytes ? bytes : 0;
 }
 
-std::uint64_t ImageJobMemoryBytes(const BarcodeSettings& settings, bool vectorFile, bool verify)
+std::uint64_t ImageJobMemoryBytes(const BarcodeSettings& settings, bool vectorFile)
 {
-    if (vectorFile && !verify)
-        return 0;
     BarcodeLayout layout{};
     const std::uint64_t rasterBytes = OutputRasterBytes(settings);
     if (rasterBytes == 0 || !LayOut(settings, &layout))

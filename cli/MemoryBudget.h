@@ -39,6 +39,6 @@ std::uint64_t OutputRasterBytes(const BarcodeSettings& settings);
 
 // What making one image file of the settings takes at most: the raster, the
 // rows the image writers hold, the glyphs drawn for this image alone and the
-// allocators' rounding. A vector file takes a raster only when it is read back
-// (verify); 0 when no raster will be made at all.
-std::uint64_t ImageJobMemoryBytes(const BarcodeSettings& settings, bool vectorFile, bool verify);
+// allocators' rounding. A vector file takes the raster its scan check reads,
+// without the writer's rows; 0 when no raster will be made at all.
+std::uint64_t ImageJobMemoryBytes(const BarcodeSettings& settings, bool vectorFile);

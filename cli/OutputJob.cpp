@@ -19,6 +19,32 @@
 namespace {
 
 constexpr const char* TooLargeForFormat = "the image is too large for this format";
+// Where the image goes when the job names standard output: through the
+// descriptor, so a pipe or a redirected file gets it (see OpenOutputFile).
+constexpr const char* StandardOutputPath = "/dev/stdout";
+
+bool WritesStandardOutput(const OutputJob& job)
+{
+    return !job.StandardOutputFormat.empty();
+}
+
+// The file to open.
+const char* TargetPath(const OutputJob& job)
+{
+    return WritesStandardOutput(job) ? StandardOutputPath : job.Path.c_str();
+}
+
+// The name whose extension selects the format.
+const char* FormatName(const OutputJob& job)
+{
+    return WritesStandardOutput(job) ? job.StandardOutputFormat.c_str() : job.Path.c_str();
+}
+
+// The file as messages name it.
+std::string ShownPath(const OutputJob& job)
+{
+    return WritesStandardOutput(job) ? "standard output" : EscapeControlBytes(job.Path);
+}
 
 } // namespace
 
@@ -51,34 +77,45 @@ bool RefuseRender(RenderFailure failure, std::string* message)
     return false;
 }
 
-bool RefuseWrite(const std::string& path, int error, const char* otherwise, std::string* message)
+bool RefuseWrite(const OutputJob& job, int error, const char* otherwise, std::string* message)
 {
-    *message = "Cannot write image file " + EscapeControlBytes(path) + ": " +
-        (error != 0 ? std::strerror(error) : otherwise);
+    *message = "Cannot write image file " + ShownPath(job) + ": " + (error != 0 ? std::strerror(error) : otherwise);
     return false;
 }
 
 // Whether the output's format cannot hold the image that the render would
 // make. Only sizes the raster limit lets through are judged here: the render
 // refuses the others at once, with its own message.
-bool ExceedsOutputFormat(const std::string& outputPath, double W, double H, double dpi)
+bool ExceedsOutputFormat(const char* formatName, double W, double H, double dpi)
 {
     BarcodeLayout layout{};
     if (!ComputeBarcodeLayout(W, H, dpi, &layout))
         return false;
     const auto rasterBytes = static_cast<std::uint64_t>(ImageStride(layout.ImageWidth)) *
         static_cast<std::uint64_t>(layout.ImageHeight);
-    return rasterBytes <= MaxImageBytes && !FitsImageFormat(outputPath.c_str(), layout.ImageWidth, layout.ImageHeight);
+    return rasterBytes <= MaxImageBytes && !FitsImageFormat(formatName, layout.ImageWidth, layout.ImageHeight);
+}
+
+std::string DescribeUnscannable(const ScanCheck& check, const BarcodeSettings& settings)
+{
+    Ean13Symbol symbol{};
+    EncodeEan13(settings.ValueText.c_str(), &symbol);
+    return "does not scan as " + std::string(symbol.Digits.begin(), symbol.Digits.end()) + ": " + check.Reason;
 }
 
 // An image that will not read back is not written: a label printed from it
 // would fail at the till.
 bool RefuseUnscannable(const ScanCheck& check, const BarcodeSettings& settings, std::string* message)
 {
-    Ean13Symbol symbol{};
-    EncodeEan13(settings.ValueText.c_str(), &symbol);
-    *message = "does not scan as " + std::string(symbol.Digits.begin(), symbol.Digits.end()) + ": " + check.Reason;
+    *message = DescribeUnscannable(check, settings);
     return false;
+}
+
+// Unasked to verify, the user still hears of it before the label is printed.
+void WarnUnscannable(const OutputJob& job, const ScanCheck& check, std::string* warning)
+{
+    if (!check.Scans)
+        *warning = ShownPath(job) + " " + DescribeUnscannable(check, job.Settings);
 }
 
 // The raster a vector file is judged by may be beyond the raster limit where
@@ -107,8 +144,13 @@ bool RefuseUncheckable(RenderFailure failure, const BarcodeSettings& settings, s
 
 // Whether the vector file's settings read back, by the raster of the same
 // settings at the resolution, rendered into the caller's reusable image.
-bool VerifyVectorJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+// Unverified, a raster that cannot be made is only the reason of a warning.
+bool CheckVectorJob(const OutputJob& job, BarcodeImage* image, std::string* message, std::string* warning)
 {
+    if (!job.Verify) {
+        WarnUnscannable(job, CheckOutputScansInto(job.Settings, image), warning);
+        return true;
+    }
     if (!RenderOutputImage(job.Settings, image))
         return RefuseUncheckable(FindOutputRenderFailure(*image, job.Settings), job.Settings, message);
     const ScanCheck check = CheckImageScans(*image, job.Settings);
@@ -116,7 +158,7 @@ bool VerifyVectorJob(const OutputJob& job, BarcodeImage* image, std::string* mes
 }
 
 // Draws exactly what the dialog's Save draws for the same settings.
-bool WriteVectorJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+bool WriteVectorJob(const OutputJob& job, BarcodeImage* image, std::string* message, std::string* warning)
 {
     SymbolDrawing drawing{};
     if (!DrawOutputSymbol(job.Settings, &drawing)) {
@@ -129,44 +171,44 @@ bool WriteVectorJob(const OutputJob& job, BarcodeImage* image, std::string* mess
         return RefuseRender(noFace ? RenderFailure::NoFont : RenderFailure::DigitsNotDrawn, message);
     }
     // A page that the format writes as 0 wide or high is as good as none.
-    if (!HasVectorPageSize(job.Path.c_str(), drawing)) {
+    if (!HasVectorPageSize(FormatName(job), drawing)) {
         *message = "Barcode cannot be generated: these settings give a symbol without size; raise the width or zoom";
         return false;
     }
-    if (job.Verify && !VerifyVectorJob(job, image, message))
+    if (!CheckVectorJob(job, image, message, warning))
         return false;
     errno = 0;
-    if (!SaveOutputDrawing(job.Path.c_str(), drawing, VectorWriteOptions{!job.NoBackground}))
-        return RefuseWrite(job.Path, errno, "the file could not be made", message);
+    if (!SaveOutputDrawingAs(TargetPath(job), FormatName(job), drawing, VectorWriteOptions{!job.NoBackground}))
+        return RefuseWrite(job, errno, "the file could not be made", message);
     return true;
 }
 
 // Renders exactly what the dialog's Save renders for the same settings.
-bool WriteRasterJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+bool WriteRasterJob(const OutputJob& job, BarcodeImage* image, std::string* message, std::string* warning)
 {
-    if (ExceedsOutputFormat(job.Path, ZoomedWidthMm(job.Settings), ZoomedHeightMm(job.Settings),
+    if (ExceedsOutputFormat(FormatName(job), ZoomedWidthMm(job.Settings), ZoomedHeightMm(job.Settings),
                             job.Settings.ImageDpi))
-        return RefuseWrite(job.Path, 0, TooLargeForFormat, message);
+        return RefuseWrite(job, 0, TooLargeForFormat, message);
     if (!RenderOutputImage(job.Settings, image))
         return RefuseRender(FindOutputRenderFailure(*image, job.Settings), message);
-    if (job.Verify) {
-        const ScanCheck check = CheckImageScans(*image, job.Settings);
-        if (!check.Scans)
-            return RefuseUnscannable(check, job.Settings, message);
-    }
+    const ScanCheck check = CheckImageScans(*image, job.Settings);
+    if (!check.Scans && job.Verify)
+        return RefuseUnscannable(check, job.Settings, message);
+    WarnUnscannable(job, check, warning);
     errno = 0;
-    if (!SaveOutputImage(job.Path.c_str(), *image, job.Settings))
-        return RefuseWrite(job.Path, errno, TooLargeForFormat, message);
+    if (!SaveOutputImageAs(TargetPath(job), FormatName(job), *image, job.Settings))
+        return RefuseWrite(job, errno, TooLargeForFormat, message);
     return true;
 }
 
 } // namespace
 
-bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message)
+bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message, std::string* warning)
 {
+    warning->clear();
     ConfineOutputFiles(job.Folder);
-    const bool written = IsVectorFileName(job.Path.c_str()) ? WriteVectorJob(job, image, message)
-                                                            : WriteRasterJob(job, image, message);
+    const bool written = IsVectorFileName(FormatName(job)) ? WriteVectorJob(job, image, message, warning)
+                                                           : WriteRasterJob(job, image, message, warning);
     ConfineOutputFiles(-1);
     return written;
 }

@@ -14,13 +14,20 @@ struct OutputJob {
     bool Verify = false;       // write only what reads back as its own number
     int Folder = -1;           // when open: Path's last part is written in this folder only,
                                // as a regular file (see ConfineOutputFiles)
+    // When set, the extension (".png") of the format to write to standard
+    // output; Path is then not used.
+    std::string StandardOutputFormat;
 };
 
 // Renders and writes the job. False with the message a user sees after
 // "lumistrand-cli: " (say "Barcode cannot be generated: ..." or "Cannot
 // write image file PATH: ...") when nothing was written. *image is a raster
-// the caller may keep from job to job; it is reused when it fits.
-bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message);
+// the caller may keep from job to job; it is reused when it fits. An image
+// written that would not scan by the scan check (which a vector file's
+// raster at the resolution stands in for) gets *warning, naming the file
+// and the reason; else *warning is emptied. With Verify such an image is
+// refused instead.
+bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message, std::string* warning);
 
 // Why no image could be made, in the words that follow "Barcode cannot be
 // generated: ".

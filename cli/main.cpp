@@ -1,3 +1,4 @@
+#include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
 #include "cli/InfoReport.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +30,28 @@ int PrintToStandardOutput(const char* text)
     return ExitFailure;
 }
 
+// One line for any mistake in the arguments: the whole help would bury it.
+int RefuseUsage(const std::string& error)
+{
+    std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
+    return ExitUsage;
+}
+
+// The report goes out whether or not the image would scan; with --verify a
+// script also learns from the status that it would not.
+int ShowInfo(const CliOptions& options, const BarcodeSettings& settings)
+{
+    std::string report;
+    std::string error;
+    bool scans = false;
+    if (!FormatInfoReport(settings, options.Json, &report, &scans, &error)) {
+        std::fprintf(stderr, "lumistrand-cli: %s\n", error.c_str());
+        return ExitFailure;
+    }
+    const int printed = PrintToStandardOutput(report.c_str());
+    return printed == 0 && options.Verify && !scans ? ExitFailure : printed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,37 +59,40 @@ int main(int argc, char** argv)
     InstallSaveInterruptHandlers();
     CliOptions options;
     std::string error;
-    if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-        std::fprintf(stderr, "lumistrand-cli: %s\n\n%s", error.c_str(), CliUsageText().c_str());
-        return ExitUsage;
-    }
+    if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error))
+        return RefuseUsage(error);
     if (options.ShowHelp)
         return PrintToStandardOutput(CliUsageText().c_str());
     if (options.ShowVersion)
         return PrintToStandardOutput((std::string("lumistrand-cli ") + ProductVersion + "\n").c_str());
     BarcodeSettings settings{};
-    if (!ValidateCliOptions(options, &settings, &error)) {
-        std::fprintf(stderr, "lumistrand-cli: %s\nTry 'lumistrand-cli --help'.\n", error.c_str());
-        return ExitUsage;
-    }
-    if (options.ShowInfo) {
-        std::string report;
-        if (!FormatInfoReport(settings, options.Json, &report, &error)) {
-            std::fprintf(stderr, "lumistrand-cli: %s\n", error.c_str());
-            return ExitFailure;
-        }
-        return PrintToStandardOutput(report.c_str());
-    }
+    if (!ValidateCliOptions(options, &settings, &error))
+        return RefuseUsage(error);
+    if (options.ShowInfo)
+        return ShowInfo(options, settings);
     if (!options.BatchPath.empty())
         return RunBatch(options, settings);
-    const OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify};
+    OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify, -1, {}};
+    if (options.OutputPath == StandardOutputName) {
+        // Image bytes on a terminal are garbage on the screen and can set
+        // its modes; what was meant is surely a pipe or a file.
+        if (isatty(STDOUT_FILENO)) {
+            std::fprintf(stderr, "lumistrand-cli: standard output is a terminal; send the image to a file or a "
+                                 "pipe (--output - > FILE)\n");
+            return ExitUsage;
+        }
+        job.StandardOutputFormat = BatchDefaultExtension(options);
+    }
     BarcodeImage image{};
     std::string message;
-    const bool written = WriteOutputJob(job, &image, &message);
+    std::string warning;
+    const bool written = WriteOutputJob(job, &image, &message, &warning);
     ReleaseBarcodeImage(&image);
     if (!written) {
         std::fprintf(stderr, "lumistrand-cli: %s\n", message.c_str());
         return ExitFailure;
     }
+    if (!warning.empty())
+        std::fprintf(stderr, "lumistrand-cli: warning: %s\n", warning.c_str());
     return 0;
 }

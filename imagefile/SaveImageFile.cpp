@@ -62,8 +62,14 @@ bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t heig
 
 bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
 {
-    const ImageWriter writer = FindImageWriter(fileName);
-    if (!writer)
+    return SaveImageFileAs(fileName, fileName, view, options);
+}
+
+bool SaveImageFileAs(const char* fileName, const char* formatName, const RasterView& view,
+                     const ImageWriteOptions& options)
+{
+    const ImageWriter writer = FindImageWriter(formatName);
+    if (!writer || !fileName)
         return false;
     return writer(fileName, view, options);
 }

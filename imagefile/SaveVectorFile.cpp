@@ -77,9 +77,15 @@ bool IsVectorFileName(const char* fileName)
 
 bool SaveVectorFile(const char* fileName, const SymbolDrawing& drawing, const VectorWriteOptions& options)
 {
-    const VectorFormatter formatter = FindVectorFormatter(fileName);
+    return SaveVectorFileAs(fileName, fileName, drawing, options);
+}
+
+bool SaveVectorFileAs(const char* fileName, const char* formatName, const SymbolDrawing& drawing,
+                      const VectorWriteOptions& options)
+{
+    const VectorFormatter formatter = FindVectorFormatter(formatName);
     std::string document;
-    if (!formatter || !formatter(drawing, options, CurrentUtcTime(), &document))
+    if (!fileName || !formatter || !formatter(drawing, options, CurrentUtcTime(), &document))
         return false;
     return WriteOutputFile(fileName, [&](std::FILE* stream) {
         return std::fwrite(document.data(), 1, document.size(), stream) == document.size();

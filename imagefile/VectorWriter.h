@@ -70,3 +70,8 @@ bool IsVectorFileName(const char* fileName);
 // missing or names no vector format (no file is touched), the drawing is
 // refused, or the file cannot be written (errno tells why).
 bool SaveVectorFile(const char* fileName, const SymbolDrawing& drawing, const VectorWriteOptions& options);
+
+// The same, in the format that formatName's extension names, for a file name
+// without one (standard output).
+bool SaveVectorFileAs(const char* fileName, const char* formatName, const SymbolDrawing& drawing,
+                      const VectorWriteOptions& options);

@@ -13,6 +13,12 @@ bool SaveOutputDrawing(const char* path, const SymbolDrawing& drawing, const Vec
     return SaveVectorFile(path, drawing, options);
 }
 
+bool SaveOutputDrawingAs(const char* path, const char* formatName, const SymbolDrawing& drawing,
+                         const VectorWriteOptions& options)
+{
+    return SaveVectorFileAs(path, formatName, drawing, options);
+}
+
 std::string FormatOutputSvg(const BarcodeSettings& settings)
 {
     SymbolDrawing drawing{};

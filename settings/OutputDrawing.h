@@ -19,6 +19,11 @@ bool DrawOutputSymbol(const BarcodeSettings& settings, SymbolDrawing* drawing);
 // format writes as 0 wide or high.
 bool SaveOutputDrawing(const char* path, const SymbolDrawing& drawing, const VectorWriteOptions& options);
 
+// The same in the format formatName's extension names, for a path without one
+// (standard output).
+bool SaveOutputDrawingAs(const char* path, const char* formatName, const SymbolDrawing& drawing,
+                         const VectorWriteOptions& options);
+
 // The SVG document the clipboard offers, the same as a saved file with the
 // white page; empty when the settings give no symbol.
 std::string FormatOutputSvg(const BarcodeSettings& settings);

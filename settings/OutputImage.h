@@ -31,3 +31,8 @@ ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings);
 // extension names. On failure errno tells why the system refused; a caller
 // that cleared errno finds it still 0 when the image does not fit the format.
 bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings);
+
+// The same in the format formatName's extension names, for a path without one
+// (standard output).
+bool SaveOutputImageAs(const char* path, const char* formatName, const BarcodeImage& image,
+                       const BarcodeSettings& settings);

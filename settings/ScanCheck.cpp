@@ -133,9 +133,14 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
 ScanCheck CheckOutputScans(const BarcodeSettings& settings)
 {
     BarcodeImage image{};
-    const ScanCheck check = RenderOutputImage(settings, &image)
-        ? CheckImageScans(image, settings)
-        : ScanCheck{false, DescribeMissingImage(FindOutputRenderFailure(image, settings))};
+    const ScanCheck check = CheckOutputScansInto(settings, &image);
     ReleaseBarcodeImage(&image);
     return check;
+}
+
+ScanCheck CheckOutputScansInto(const BarcodeSettings& settings, BarcodeImage* image)
+{
+    return RenderOutputImage(settings, image)
+        ? CheckImageScans(*image, settings)
+        : ScanCheck{false, DescribeMissingImage(FindOutputRenderFailure(*image, settings))};
 }

@@ -33,3 +33,7 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
 // Renders the output image for the settings and decodes it; what a vector
 // file is judged by, and what --info reports.
 ScanCheck CheckOutputScans(const BarcodeSettings& settings);
+
+// The same, rendering into *image, which is reused when its buffer fits and
+// left for the caller to release: for a batch, which checks image after image.
+ScanCheck CheckOutputScansInto(const BarcodeSettings& settings, BarcodeImage* image);

@@ -231,13 +231,13 @@ TEST(CliBatch, UsageErrorsEndWithStatusTwoAndWriteNothing)
         {dir + "--output " + ShellQuote(out + "/a.png"), "--output-dir is used only with --batch"},
         {"--jobs 2 --output " + ShellQuote(out + "/a.png"), "--jobs is used only with --batch"},
         {"--format png --output " + ShellQuote(out + "/a.png"), "--format is used only with --batch"},
-        {batch + dir + "--format bmp", "--format takes png, jpg, tga, pdf, svg or eps, not \"bmp\""},
-        {batch + dir + "--format PNG", "--format takes png, jpg, tga, pdf, svg or eps, not \"PNG\""},
+        {batch + dir + "--format bmp", "--format takes png, jpg, jpeg, tga, pdf, svg or eps, not \"bmp\""},
+        {batch + dir + "--format PNG", "--format takes png, jpg, jpeg, tga, pdf, svg or eps, not \"PNG\""},
         {batch + dir + "--jobs 0", "--jobs takes a whole number from 1 to 256, not \"0\""},
         {batch + dir + "--jobs 257", "--jobs takes a whole number from 1 to 256, not \"257\""},
         {batch + dir + "--jobs -1", "--jobs takes a whole number from 1 to 256, not \"-1\""},
         {batch + dir + "--jobs=two", "--jobs takes a whole number from 1 to 256, not \"two\""},
-        {batch + dir + "--width 2000", "--width must lie between 0 and 1000"},
+        {batch + dir + "--width 2000", "--width must be above 0 and at most 1000"},
         {batch + "--output-dir " + ShellQuote(out + "/missing"), "output folder \"" + out + "/missing\" does not exist"},
         {batch + "--output-dir " + ShellQuote(list), "output folder \"" + list + "\" is not a folder"},
         {"--batch " + ShellQuote(folder.File("none.txt")) + " " + dir,
@@ -490,8 +490,9 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
     TemporaryFolder folder;
     int channel[2];
     ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
-    const pid_t child = StartCli({"--batch", "-", "--output-dir", folder.Path().string(), "--dpi", "60", "--format",
-                                  "tga", "--jobs", "2"},
+    // Whole one-pixel modules: small images that scan, so no line is warned of.
+    const pid_t child = StartCli({"--batch", "-", "--output-dir", folder.Path().string(), "--dpi", "60",
+                                  "--suggest-width", "--format", "tga", "--jobs", "2"},
                                  channel[0], STDERR_FILENO);
     close(channel[0]);
     ASSERT_GT(child, 0);

@@ -131,8 +131,8 @@ TEST(CliInfo, PlainFormHasOneFigureALine)
 TEST(CliInfo, SettingsWithoutAnImageFailAsTheSingleCommandDoes)
 {
     TemporaryFolder folder;
-    const CliResult info = RunCli("--info --json --zoom 0");
-    const CliResult single = RunCli("--zoom 0 --output " + ShellQuote(folder.File("a.png")));
+    const CliResult info = RunCli("--info --json --zoom 1000 --dpi 3000");
+    const CliResult single = RunCli("--zoom 1000 --dpi 3000 --output " + ShellQuote(folder.File("a.png")));
     EXPECT_EQ(info.Status, 1);
     EXPECT_EQ(info.Output, single.Output);
     EXPECT_NE(info.Output.find("Barcode cannot be generated"), std::string::npos) << info.Output;
@@ -181,8 +181,9 @@ TEST(CliSuggestWidth, MovesTheWidthAsTheAppDoes)
         EXPECT_NE(plain.Output.find(std::string("Width:           ") + c.Width + " mm"), std::string::npos)
             << plain.Output;
     }
-    // No suggestion at a zoom of 0: the width stays, as in the app.
-    EXPECT_EQ(ValidSettings({"--info", "--suggest-width", "--zoom", "0"}).WidthMm, ValidSettings({"--info"}).WidthMm);
+    // A zoom of 0, where the app leaves the width as it is, makes no image and
+    // is refused before any suggestion.
+    EXPECT_EQ(RunCliOutput("--info --suggest-width --zoom 0").Status, 2);
 }
 
 // The reduction's limit is half a module of the suggested width, not of
@@ -237,6 +238,32 @@ TEST_P(CliVerify, WritesWhatScans)
     EXPECT_EQ(result.Output, "");
     EXPECT_FALSE(ReadFileBytes(path).empty());
     EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+// --info alone always reports, with status 0; with --verify the status also
+// says whether the image would scan, the report printed either way.
+TEST(CliInfoVerify, TheStatusSaysWhetherItWouldScan)
+{
+    const struct {
+        const char* Arguments;
+        int Status;
+        const char* Scans;
+    } cases[] = {
+        {"--info", 0, "Scans:           yes\n"},
+        {"--info --dpi 72", 0, "Scans:           no: modules are 0.935 pixels wide"},
+        {"--info --verify", 0, "Scans:           yes\n"},
+        {"--info --verify --dpi 72", 1, "Scans:           no: modules are 0.935 pixels wide"},
+        {"--verify --info --height 0.1", 1, "Scans:           no: the bars are 2 pixels tall"},
+        {"--info --json --verify --dpi 72", 1, "\"scans\":false"},
+        {"--info --json --verify", 0, "\"scans\":true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const CliResult result = RunCliOutput(c.Arguments);
+        EXPECT_EQ(result.Status, c.Status);
+        EXPECT_NE(result.Output.find(c.Scans), std::string::npos) << result.Output;
+        EXPECT_EQ(RunCli(c.Arguments + std::string(" >/dev/null")).Output, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CliVerify,

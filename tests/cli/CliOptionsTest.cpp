@@ -83,9 +83,12 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"--width", "1.2.3", "--output", "a.png"}, "decimal number"},
         {{"--width", "", "--output", "a.png"}, "decimal number"},
         {{"--width", ".", "--output", "a.png"}, "decimal number"},
-        {{"--width", "1000.004", "--output", "a.png"}, "between 0 and 1000"},
-        {{"--zoom", "1001", "--output", "a.png"}, "between 0 and 1000"},
-        {{"--dpi", "3000.5", "--output", "a.png"}, "between 0 and 3000"},
+        {{"--width", "1000.004", "--output", "a.png"}, "--width must be above 0 and at most 1000, not 1000.004"},
+        {{"--zoom", "1001", "--output", "a.png"}, "--zoom must be above 0 and at most 1000, not 1001"},
+        {{"--dpi", "3000.5", "--output", "a.png"}, "--dpi must be above 0 and at most 3000, not 3000.5"},
+        {{"--width", "0", "--output", "a.png"}, "--width must be above 0 and at most 1000, not 0"},
+        {{"--zoom", "0.0", "--output", "a.png"}, "--zoom must be above 0 and at most 1000, not 0.0"},
+        {{"--dpi", "0", "--output", "a.png"}, "--dpi must be above 0 and at most 3000, not 0"},
         {{"--height", "99999999999999999999999999999999999999999", "--output", "a.png"}, "between 0 and 1000"},
         {{}, "--output FILE is required"},
         {{"--output", "a.tif"}, "must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps"},
@@ -102,10 +105,15 @@ TEST(CliOptions, RefusesWhatTheDialogWouldHaveGuessed)
         {{"--bar-width-reduction", "0.166", "--output", "a.png"},
          "--bar-width-reduction must lie between 0 and 0.165 (half a module at this width and zoom), not 0.166"},
         {{"--zoom", "50", "--bar-width-reduction", "0.1", "--output", "a.png"}, "between 0 and 0.082 "},
-        {{"--width", "0", "--bar-width-reduction", "0.001", "--output", "a.png"}, "between 0 and 0 "},
+        {{"--width", "0.001", "--bar-width-reduction", "0.001", "--output", "a.png"}, "between 0 and 0 "},
         {{"--bar-width-reduction", "--output", "a.png"}, "--bar-width-reduction needs a value"},
         {{"--colour", "red"}, "unknown argument"},
         {{"--record-resolution=yes", "--output", "a.png"}, "--record-resolution takes no value"},
+        {{"--no-record-resolution=1", "--output", "a.png"}, "--no-record-resolution takes no value"},
+        {{"--output", "-"}, "--output - needs --format FORMAT, the format to write: png, jpg, jpeg, tga, pdf, svg or eps"},
+        {{"--output", "-", "--format", "bmp"}, "--format takes png, jpg, jpeg, tga, pdf, svg or eps, not \"bmp\""},
+        {{"--output", "-", "--format", ".png"}, "--format takes png"},
+        {{"--output", "a.png", "--format", "png"}, "--format is used only with --batch and --output -"},
         {{"stray"}, "unknown argument"},
     };
     for (const auto& c : cases) {
@@ -236,16 +244,74 @@ TEST(CliOptions, TheHelpNamesTheMemoryBudgetAndItsRange)
         << CliUsageText();
 }
 
-TEST(CliOptions, TheResolutionIsRecordedOnlyWhenAsked)
+// Recorded unless turned off; the last of the two spellings counts.
+TEST(CliOptions, TheResolutionIsRecordedUnlessTurnedOff)
 {
-    const std::vector<std::string> cases[] = {{"--output", "a.png"}, {"--record-resolution", "--output", "a.png"}};
-    for (const auto& arguments : cases) {
-        const bool asked = arguments.size() == 3;
+    const struct {
+        std::vector<std::string> Arguments;
+        bool Recorded;
+    } cases[] = {
+        {{"--output", "a.png"}, true},
+        {{"--record-resolution", "--output", "a.png"}, true},
+        {{"--no-record-resolution", "--output", "a.png"}, false},
+        {{"--record-resolution", "--no-record-resolution", "--output", "a.png"}, false},
+        {{"--no-record-resolution", "--record-resolution", "--output", "a.png"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Arguments));
         BarcodeSettings settings{};
-        settings.RecordResolution = !asked;
+        settings.RecordResolution = !c.Recorded;
         std::string error;
-        ASSERT_TRUE(Validate(arguments, &settings, &error)) << error;
-        EXPECT_EQ(settings.RecordResolution, asked);
+        ASSERT_TRUE(Validate(c.Arguments, &settings, &error)) << error;
+        EXPECT_EQ(settings.RecordResolution, c.Recorded);
+    }
+}
+
+// Every extension --output takes is a --format, for standard output and for
+// a batch alike.
+TEST(CliOptions, FormatTakesEveryExtensionOfOutput)
+{
+    for (const char* format : {"png", "jpg", "jpeg", "tga", "pdf", "svg", "eps"}) {
+        SCOPED_TRACE(format);
+        BarcodeSettings settings{};
+        std::string error;
+        EXPECT_TRUE(Validate({"--output", std::string("a.") + format}, &settings, &error)) << error;
+        EXPECT_TRUE(Validate({"--output", "-", "--format", format}, &settings, &error)) << error;
+        EXPECT_TRUE(Validate({"--batch", "list", "--output-dir", "out", "--format", format}, &settings, &error))
+            << error;
+    }
+}
+
+// A range the help gives is what is accepted: above 0 where 0 can make no
+// image, and both ends of every range where they are given.
+TEST(CliOptions, TheHelpStatesTheRangesAccepted)
+{
+    const struct {
+        const char* Line;
+        std::vector<std::string> Refused;
+        std::vector<std::string> Accepted;
+    } cases[] = {
+        {"  --width MM        width of the 95 modules, above 0, at most 1000 (default 31.35)\n", {"0", "1000.01"},
+         {"0.01", "1000"}},
+        {"  --height MM       height of the bars, 0 to 1000 (default 22.85)\n", {"1000.01"}, {"0", "1000"}},
+        {"  --zoom PERCENT    magnification of width and height, above 0, at most 1000 (default 100)\n",
+         {"0", "1000.1"}, {"0.1", "1000"}},
+        {"  --dpi DPI         resolution of the image, above 0, at most 3000 (default 300)\n", {"0", "3001"},
+         {"1", "3000"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(CliUsageText().find(c.Line), std::string::npos) << c.Line << CliUsageText();
+        const std::string option = std::string(c.Line).substr(2, std::string(c.Line).find(' ', 2) - 2);
+        for (const auto& text : c.Refused) {
+            BarcodeSettings settings{};
+            std::string error;
+            EXPECT_FALSE(Validate({option, text, "--info"}, &settings, &error)) << option << " " << text;
+        }
+        for (const auto& text : c.Accepted) {
+            BarcodeSettings settings{};
+            std::string error;
+            EXPECT_TRUE(Validate({option, text, "--info"}, &settings, &error)) << option << " " << text << error;
+        }
     }
 }
 
@@ -253,7 +319,7 @@ TEST(CliOptions, RangeLimitsThemselvesAreAccepted)
 {
     BarcodeSettings settings{};
     std::string error;
-    EXPECT_TRUE(Validate({"--width", "1000", "--height", "0", "--zoom", "0", "--dpi", "3000", "--output", "a.tga"},
+    EXPECT_TRUE(Validate({"--width", "1000", "--height", "0", "--zoom", "1000", "--dpi", "3000", "--output", "a.tga"},
                          &settings, &error))
         << error;
 }

@@ -118,8 +118,8 @@ TEST(CliVectorFiles, FailuresSayWhatWentWrongAndLeaveNoFile)
         int Status;
         std::string Says;
     } cases[] = {
-        {"--zoom 0 --output " + folder.File("a.pdf"), 1, "symbol without size"},
-        {"--width 0 --output " + folder.File("a.svg"), 1, "symbol without size"},
+        {"--zoom 0 --output " + folder.File("a.pdf"), 2, "--zoom must be above 0 and at most 1000, not 0"},
+        {"--width 0 --output " + folder.File("a.svg"), 2, "--width must be above 0 and at most 1000, not 0"},
         {"--output " + missing, 1, "Cannot write image file " + missing + ": No such file or directory"},
         {"--output " + folder.File("full.eps"), 1, "Cannot write image file"},
         {"--output " + folder.File("a.ps"), 2, "must end in"},
@@ -133,18 +133,16 @@ TEST(CliVectorFiles, FailuresSayWhatWentWrongAndLeaveNoFile)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"full.eps"});
 }
 
-// A page that a format writes as 0 wide is refused as a width of 0 is, in
-// the same words, and no file is made: readers refuse such a page. Each
+// A page that a format writes as 0 wide is refused, and no file is made:
+// readers refuse such a page. Each
 // format is judged by its own numbers: SVG writes millimetres to five
 // decimals, PDF and EPS points to four, so a page 0.00001 mm wide is an SVG
 // file and neither of the others. The smallest pages written are read.
 TEST(CliVectorFiles, APageWrittenAsZeroIsRefusedAsAWidthOfZero)
 {
     TemporaryFolder folder;
-    const CliResult widthZero = RunCli("--width 0 --output " + ShellQuote(folder.File("zero.pdf")));
-    ASSERT_EQ(widthZero.Status, 1);
-    ASSERT_EQ(widthZero.Output, "lumistrand-cli: Barcode cannot be generated: these settings give a symbol without "
-                                "size; raise the width or zoom\n");
+    const std::string withoutSize = "lumistrand-cli: Barcode cannot be generated: these settings give a symbol "
+                                    "without size; raise the width or zoom\n";
     const struct {
         const char* Sizes;
         const char* File;
@@ -167,8 +165,8 @@ TEST(CliVectorFiles, APageWrittenAsZeroIsRefusedAsAWidthOfZero)
         const CliResult result = RunCli(std::string(c.Sizes) + " --output " + ShellQuote(path));
         EXPECT_EQ(std::filesystem::exists(path), c.Written);
         if (!c.Written) {
-            EXPECT_EQ(result.Status, widthZero.Status);
-            EXPECT_EQ(result.Output, widthZero.Output);
+            EXPECT_EQ(result.Status, 1);
+            EXPECT_EQ(result.Output, withoutSize);
             continue;
         }
         EXPECT_EQ(result.Status, 0) << result.Output;

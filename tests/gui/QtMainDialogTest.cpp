@@ -274,13 +274,13 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("overlaps %1").arg(other->objectName())));
     }
 
-    // Off the first time; every click is remembered for the next window, in
+    // On the first time; every click is remembered for the next window, in
     // the settings folder the environment names.
     void theRecordResolutionChoiceIsRemembered()
     {
-        QVERIFY(!RecordBox()->isChecked());
-        QVERIFY(!dialog_->Logic().Settings.RecordResolution);
-        for (const bool expected : {true, false, true}) {
+        QVERIFY(RecordBox()->isChecked());
+        QVERIFY(dialog_->Logic().Settings.RecordResolution);
+        for (const bool expected : {false, true, false}) {
             QTest::mouseClick(RecordBox(), Qt::LeftButton);
             QCOMPARE(RecordBox()->isChecked(), expected);
             QCOMPARE(dialog_->Logic().Settings.RecordResolution, expected);
@@ -296,8 +296,8 @@ private slots:
     // With the box checked the clipboard's PNG states the image resolution.
     void copyStatesTheResolutionWhenTheBoxIsChecked()
     {
-        for (const bool checked : {false, true}) {
-            if (checked)
+        for (const bool checked : {true, false}) {
+            if (RecordBox()->isChecked() != checked)
                 QTest::mouseClick(RecordBox(), Qt::LeftButton);
             Button(IdCopy)->click();
             WaitForCommand();

@@ -4,10 +4,11 @@
 # image/svg+xml (an SVG of the symbol's true size that rsvg-convert renders),
 # the PNG must be the 300 dpi image that zbarimg reads as the default number,
 # and both images must hold exactly the pixels that the command-line tool
-# renders for the same settings. Alt+R then checks "Record resolution in
-# file": the next copy states 300 dpi, and so does the first copy of the next
-# run, which remembers the choice (in a scratch settings folder, never the
-# user's).
+# renders for the same settings. A fresh app (an empty scratch settings
+# folder, never the user's) has "Record resolution in file" checked, so that
+# first copy states 300 dpi. Alt+R then unchecks it: the next copy states
+# none, and neither does the first copy of the next run, which remembers the
+# choice.
 # Usage: app-clipboard-test.sh path/to/lumistrand path/to/lumistrand-cli
 set -euo pipefail
 app=${1:?usage: app-clipboard-test.sh lumistrand lumistrand-cli}
@@ -53,27 +54,28 @@ press_until() {
 }
 
 clipboard_has_png() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
-clipboard_png_states_resolution() {
+clipboard_png_states_no_resolution() {
   timeout 5 xclip -selection clipboard -t image/png -o 2>/dev/null >"$work/probe.png" &&
-    pngcheck -v "$work/probe.png" 2>/dev/null | grep -q pHYs
+    pngcheck -v "$work/probe.png" >"$work/probe.txt" 2>/dev/null && ! grep -q pHYs "$work/probe.txt"
 }
-choice_is_stored() { grep -rqs 'RecordResolution=true' "$XDG_CONFIG_HOME"; }
+choice_is_stored() { grep -rqs 'RecordResolution=false' "$XDG_CONFIG_HOME"; }
 
 "$cli" --output "$work/reference.png" || fail "lumistrand-cli could not write the reference image"
 start_xvfb
+[ -z "$(ls -A "$XDG_CONFIG_HOME" 2>/dev/null)" ] || fail "the settings folder is not fresh"
 start_app
 press_until alt+c clipboard_has_png || fail "Alt+C put no image on the clipboard"
 check_clipboard_image "$work/reference.png"
-check_clipboard_resolution 0
+check_clipboard_resolution 11811
 check_clipboard_svg
 kill -0 "$app_pid" 2>/dev/null || fail "lumistrand ended while serving the clipboard"
 
 press_until alt+r choice_is_stored || fail "Alt+R stored no choice in $XDG_CONFIG_HOME"
-press_until alt+c clipboard_png_states_resolution || fail "the copy after Alt+R states no resolution"
+press_until alt+c clipboard_png_states_no_resolution || fail "the copy after Alt+R still states a resolution"
 check_clipboard_image "$work/reference.png"
-check_clipboard_resolution 11811
+check_clipboard_resolution 0
 
 start_app
 press_until alt+c clipboard_has_png || fail "Alt+C in the next run put no image on the clipboard"
 check_clipboard_image "$work/reference.png"
-check_clipboard_resolution 11811
+check_clipboard_resolution 0

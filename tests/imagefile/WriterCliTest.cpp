@@ -30,20 +30,21 @@ TEST(CliImageFormats, WritesPngAndJpegByTheExtension)
     }
 }
 
-// The resolution goes into PNG and JPEG only when asked for; either way the
+// The resolution goes into PNG and JPEG unless turned off; either way the
 // symbol reads back.
-TEST(CliImageFormats, RecordsTheResolutionOnlyWhenAsked)
+TEST(CliImageFormats, RecordsTheResolutionUnlessTurnedOff)
 {
     TemporaryFolder folder;
-    for (const bool recorded : {false, true}) {
+    const struct {
+        const char* Option;
+        bool Recorded;
+    } choices[] = {{"", true}, {"--record-resolution ", true}, {"--no-record-resolution ", false}};
+    for (const auto& [option, recorded] : choices) {
         for (const char* name : {"r.png", "r.jpg"}) {
-            SCOPED_TRACE(std::string(name) + (recorded ? " recorded" : " not recorded"));
+            SCOPED_TRACE(std::string(name) + " " + option);
             const auto path = folder.File(name);
             std::string output;
-            ASSERT_EQ(RunCli(std::string("--dpi 600 ") + (recorded ? "--record-resolution " : "") + "--output " +
-                                 ShellQuote(path),
-                             &output),
-                      0)
+            ASSERT_EQ(RunCli(std::string("--dpi 600 ") + option + "--output " + ShellQuote(path), &output), 0)
                 << output;
             const auto bytes = ReadFileBytes(path);
             if (std::string(name).ends_with(".png")) {
