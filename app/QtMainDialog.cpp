@@ -335,8 +335,8 @@ void QtMainDialog::ShowErrorBox(const std::string& text)
 bool QtMainDialog::ChooseFileName(std::string& name, std::span<const FileType> types, const char* title)
 {
     // Most saves go where the last one went, in its format. A folder gone
-    // since, or none yet, leaves the file dialog's own start, the working
-    // folder; a type never used, the first.
+    // since, or none yet, leaves the file dialog's own start (the working
+    // folder at first); a type never used, the first.
     const SaveLocation last = LoadSaveLocation();
     std::size_t type = FileTypeOfExtension(types, last.Extension);
     if (type == types.size())
