@@ -63,9 +63,12 @@ public:
     // A modal box owned by the dialog: caption "Error", error icon, one OK button.
     virtual void ShowErrorBox(const std::string& text) = 0;
 
-    // Asks for the name of a file to save, offering the types in their order
-    // with the first selected. name holds the proposed name on entry and the
-    // chosen full path after a true result. False when the user cancels.
+    // Asks for the name of a file to save, offering the types in their order.
+    // name holds the proposed name on entry, bare: the host places it in a
+    // folder and gives it the extension of a type it selects (the last ones
+    // the user saved with, or the working folder and the first type). name
+    // holds the chosen full path after a true result. False when the user
+    // cancels.
     virtual bool ChooseFileName(std::string& name, std::span<const FileType> types, const char* title) = 0;
 
     // Puts the encoded image, and the symbol as an SVG document unless the

@@ -12,7 +12,16 @@ QString FileTypeFilterText(const FileType& type)
     return QStringLiteral("%1 (%2)").arg(QString::fromStdString(type.Name), patterns.join(QLatin1Char(' ')));
 }
 
-bool ChooseSaveFileName(QWidget* owner, std::string& name, std::span<const FileType> types, const char* title)
+std::size_t FileTypeOfExtension(std::span<const FileType> types, const QString& extension)
+{
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (extension.compare(QString::fromStdString(types[i].DefaultExtension), Qt::CaseInsensitive) == 0)
+            return i;
+    return types.size();
+}
+
+bool ChooseSaveFileName(QWidget* owner, std::string& name, std::span<const FileType> types, const char* title,
+                        std::size_t selectedType)
 {
     QFileDialog dialog(owner, QString::fromUtf8(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -27,11 +36,13 @@ bool ChooseSaveFileName(QWidget* owner, std::string& name, std::span<const FileT
                    : QString();
     };
     if (!filters.isEmpty()) {
+        const qsizetype selected = selectedType < types.size() ? static_cast<qsizetype>(selectedType) : 0;
         dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.front());
-        dialog.setDefaultSuffix(extensionOf(0));
+        dialog.selectNameFilter(filters[selected]);
+        dialog.setDefaultSuffix(extensionOf(selected));
     }
-    // The default extension follows the selected type.
+    // The default extension follows the selected type. The proposed name
+    // comes after the type, whose selection would rewrite its extension.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&](const QString& selected) { dialog.setDefaultSuffix(extensionOf(filters.indexOf(selected))); });
     if (!name.empty())

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QEvent>
 #include <QFontMetrics>
@@ -24,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <algorithm>
@@ -54,6 +58,7 @@ QtMainDialog::QtMainDialog(QWidget* parent, ScanCheckFunction scanCheck) : QDial
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
     CreateControls();
+    CreateShortcuts();
     // The initial size is the smallest; the preview and the button row follow
     // the window from there.
     InstallDialogLayout(this, {Control(IdPreviewFrame), Control(IdAbout), Control(IdCopy), Control(IdSaveAs),
@@ -168,6 +173,23 @@ void QtMainDialog::CreateControls()
         }
     }
     resize(DialogUnitsToPixelsX(units, MainDialogWidth), DialogUnitsToPixelsY(units, MainDialogHeight));
+}
+
+void QtMainDialog::CreateShortcuts()
+{
+    // Beside the buttons' mnemonics, the keys desktop programs give these
+    // commands; Ctrl+C stays the fields' own copy of their text.
+    const struct {
+        QKeySequence Keys;
+        int Id;
+    } shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_S), IdSaveAs},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), IdCopy},
+    };
+    for (const auto& s : shortcuts) {
+        auto* shortcut = new QShortcut(s.Keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, id = s.Id] { HandleCommand(dialog_, id); });
+    }
 }
 
 QWidget* QtMainDialog::CreateZoomArrows(int arrowWidth)
@@ -312,7 +334,30 @@ void QtMainDialog::ShowErrorBox(const std::string& text)
 
 bool QtMainDialog::ChooseFileName(std::string& name, std::span<const FileType> types, const char* title)
 {
-    return ChooseSaveFileName(this, name, types, title);
+    // Most saves go where the last one went, in its format. A folder gone
+    // since, or none yet, leaves the file dialog's own start (the working
+    // folder at first); a type never used, the first.
+    const SaveLocation last = LoadSaveLocation();
+    std::size_t type = FileTypeOfExtension(types, last.Extension);
+    if (type == types.size())
+        type = 0;
+    QString proposed = QFile::decodeName(name.c_str());
+    if (!proposed.isEmpty() && !types.empty())
+        proposed += QLatin1Char('.') + QString::fromStdString(types[type].DefaultExtension);
+    if (!proposed.isEmpty() && !last.Folder.isEmpty() && QFileInfo(last.Folder).isDir())
+        proposed = QDir(last.Folder).filePath(proposed);
+
+    std::string chosen = QFile::encodeName(proposed).toStdString();
+    if (!ChooseSaveFileName(this, chosen, types, title, type))
+        return false;
+    name = chosen;
+    const QFileInfo file(QFile::decodeName(chosen.c_str()));
+    // A name of another type (one that cannot be written) leaves the type.
+    const std::size_t chosenType = FileTypeOfExtension(types, file.suffix());
+    StoreSaveLocation({file.absolutePath(), chosenType < types.size()
+                                                ? QString::fromStdString(types[chosenType].DefaultExtension)
+                                                : last.Extension});
+    return true;
 }
 
 bool QtMainDialog::CopyImageToClipboard(const ClipboardContent& content)

@@ -69,6 +69,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateShortcuts();
     QWidget* CreateZoomArrows(int arrowWidth);
     QLineEdit* Field(int id) const;
     int FieldId(const QObject* object) const;

@@ -28,3 +28,24 @@ void StoreRecordResolutionChoice(bool record)
 {
     OpenSettings().setValue(QString::fromLatin1(RecordResolutionKey), record);
 }
+
+namespace {
+
+constexpr const char* SaveFolderKey = "Save/Folder";
+constexpr const char* SaveExtensionKey = "Save/Extension";
+
+} // namespace
+
+SaveLocation LoadSaveLocation()
+{
+    QSettings settings = OpenSettings();
+    return {settings.value(QString::fromLatin1(SaveFolderKey)).toString(),
+            settings.value(QString::fromLatin1(SaveExtensionKey)).toString()};
+}
+
+void StoreSaveLocation(const SaveLocation& location)
+{
+    QSettings settings = OpenSettings();
+    settings.setValue(QString::fromLatin1(SaveFolderKey), location.Folder);
+    settings.setValue(QString::fromLatin1(SaveExtensionKey), location.Extension);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 // The choices the window keeps from one run to the next, in the user's
 // desktop settings (QSettings, under the product's author and name; on
@@ -8,3 +9,12 @@
 // "Record resolution in file"; on unless the user turned it off.
 bool LoadRecordResolutionChoice();
 void StoreRecordResolutionChoice(bool record);
+
+// Where Save put the last file: its folder and its type's extension without
+// the dot ("svg"); each empty until the user has saved a file.
+struct SaveLocation {
+    QString Folder;
+    QString Extension;
+};
+SaveLocation LoadSaveLocation();
+void StoreSaveLocation(const SaveLocation& location);

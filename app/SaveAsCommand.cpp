@@ -1,6 +1,7 @@
 #include "app/SaveAsCommand.h"
 
 #include "app/OutputCheck.h"
+#include "barcode/Ean13.h"
 #include "imagefile/VectorWriter.h"
 #include "settings/OutputDrawing.h"
 #include "settings/OutputImage.h"
@@ -32,6 +33,14 @@ void SaveImage(const BarcodeSettings& settings, const std::string& name, SaveOut
 
 } // namespace
 
+std::string ProposedSaveName(const std::string& value)
+{
+    Ean13Symbol symbol{};
+    if (!EncodeEan13(value.c_str(), &symbol))
+        return {};
+    return std::string(symbol.Digits.begin(), symbol.Digits.end());
+}
+
 bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::function<void()> ended)
 {
     // Settings that give no symbol are reported before the user picks a name.
@@ -39,7 +48,7 @@ bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::fu
         host.ShowErrorBox(refusal);
         return false;
     }
-    std::string name;
+    std::string name = ProposedSaveName(settings.ValueText);
     // No length limit on the name: the toolkit's dialog hands back any path.
     if (!host.ChooseFileName(name, SaveFileTypes, "Save"))
         return false;

@@ -3,6 +3,7 @@
 #include "settings/BarcodeSettings.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // The types offered by the Save dialog, in this order; the extension of the
@@ -16,12 +17,17 @@ inline const std::vector<FileType> SaveFileTypes = {
     {"EPS image", {"*.eps"}, "eps"},
 };
 
-// Asks for a file name and writes the file: the settings rendered at
-// ImageDpi, or for a vector format the symbol's shapes at its true size on a
-// white page. Settings that give no symbol are refused before the name is
-// asked for, an image too large for memory or for the chosen format right
-// after; the render and the writing run off the interface thread. Reports
-// a failed render or write in an error box. Reads the settings only. True
-// when the work started: ended then runs once it is over, on the interface
-// thread.
+// The name Save proposes: the 13 digits printed under the bars (the value's
+// 12 and the check digit), without folder or extension, which the host adds;
+// empty for a value too short to encode.
+std::string ProposedSaveName(const std::string& value);
+
+// Asks for a file name, proposing ProposedSaveName, and writes the file:
+// the settings rendered at ImageDpi, or for a vector format the symbol's
+// shapes at its true size on a white page. Settings that give no symbol are
+// refused before the name is asked for, an image too large for memory or
+// for the chosen format right after; the render and the writing run off the
+// interface thread. Reports a failed render or write in an error box. Reads
+// the settings only. True when the work started: ended then runs once it is
+// over, on the interface thread.
 bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::function<void()> ended);

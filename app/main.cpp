@@ -1,3 +1,4 @@
+#include "app/InterfaceFont.h"
 #include "app/QtMainDialog.h"
 #include "imagefile/SaveInterruption.h"
 #include "generated/ProductIdentity.h"
@@ -9,7 +10,11 @@
 
 namespace {
 
-constexpr int NoWindowExitCode = -1;
+// The exit codes launchers and scripts read: closing the window, by Exit,
+// Escape or the close box, is the program's normal end; a window that could
+// not be created is a failure.
+constexpr int NormalExitCode = 0;
+constexpr int NoWindowExitCode = 1;
 
 void ExplainNoDisplay(const char* detail)
 {
@@ -36,7 +41,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     if (type == QtFatalMsg) {
         ExplainNoDisplay("no usable display");
         std::fflush(stderr);
-        std::_Exit(NoWindowExitCode & 0xFF);
+        std::_Exit(NoWindowExitCode);
     }
     if (previousHandler)
         previousHandler(type, context, message);
@@ -57,7 +62,12 @@ int main(int argc, char** argv)
     // Wayland matches the window to the desktop entry, and so to its icon
     // and name, by this id; the executable's name is not the entry's.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(ApplicationId));
+    // Before the window measures its places in the font.
+    AvoidMonospacedStandInFont();
 
     QtMainDialog dialog;
-    return dialog.exec();
+    // The dialog's result is 1 however it closes: it tells how the window
+    // ended, not whether the run failed.
+    dialog.exec();
+    return NormalExitCode;
 }

@@ -21,8 +21,8 @@ fi
 "$build/lumistrand"
 status=$?
 case $status in
-  1) exit 0 ;;   # the app's normal end (Exit, Escape or the close box)
-  255)
+  0) exit 0 ;;   # the app's normal end (Exit, Escape or the close box)
+  1)             # the window could not be created; the app said why
     echo "run: the desktop app could not open its window on this display." >&2
     write_default_with_cli
     exit 0 ;;

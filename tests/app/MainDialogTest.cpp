@@ -370,9 +370,33 @@ TEST_F(MainDialogTest, ACancelledFileDialogShowsNothing)
 {
     host.Press(IdSaveAs);
     ASSERT_EQ(host.FileDialogs.size(), 1u);
-    EXPECT_EQ(host.FileDialogs[0].ProposedName, "");
+    EXPECT_EQ(host.FileDialogs[0].ProposedName, "0123456789012");
     EXPECT_EQ(host.FileDialogs[0].Title, "Save");
     EXPECT_EQ(host.FileDialogs[0].Types, SaveFileTypes);
+    EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+// Save proposes the digits printed under the bars: the value's twelve and
+// the check digit computed from them; the host adds folder and extension.
+TEST_F(MainDialogTest, SaveProposesTheThirteenDigitsOfTheValue)
+{
+    const struct {
+        const char* Value;
+        const char* Proposed;
+    } cases[] = {
+        {"012345678901", "0123456789012"},
+        {"590123412345", "5901234123457"},
+        {"400638133393", "4006381333931"},
+        {"000000000000", "0000000000000"},
+    };
+    for (const auto& c : cases) {
+        host.FileDialogs.clear();
+        host.Type(IdValueField, c.Value);
+        host.Press(IdSaveAs);
+        ASSERT_EQ(host.FileDialogs.size(), 1u) << c.Value;
+        EXPECT_EQ(host.FileDialogs[0].ProposedName, c.Proposed) << c.Value;
+    }
+    EXPECT_EQ(ProposedSaveName("01234567890"), "");
     EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "barcode/BarcodeLayout.h"
 #include "app/FiguresLabel.h"
 #include "app/FontBaseUnits.h"
+#include "app/InterfaceFont.h"
 #include "app/PreviewFrame.h"
 #include "app/QtMainDialog.h"
 #include "app/SaveAsCommand.h"
@@ -15,9 +16,12 @@
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -125,6 +129,8 @@ private slots:
     {
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        // The interface font the program sets before its window.
+        AvoidMonospacedStandInFont();
     }
     void init()
     {
@@ -272,6 +278,49 @@ private slots:
         for (QWidget* other : dialog_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (other != box && other->isVisible() && other->geometry().intersects(placed))
                 QFAIL(qPrintable(QStringLiteral("overlaps %1").arg(other->objectName())));
+    }
+
+    // Every label, button and check box shows its whole text in the place
+    // the template gives it, whichever face the interface font resolves to.
+    void everyControlsTextFitsItsPlace()
+    {
+        for (QWidget* control : dialog_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(control); label && !qobject_cast<FiguresLabel*>(control))
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(control))
+                text = button->text();
+            else
+                continue;
+            const QSize needed = control->sizeHint();
+            QVERIFY2(needed.width() <= control->width(),
+                     qPrintable(QStringLiteral("\"%1\" in %2 needs %3 pixels, has %4")
+                                    .arg(text, control->font().family())
+                                    .arg(needed.width())
+                                    .arg(control->width())));
+        }
+    }
+
+    // Whatever face fontconfig hands the toolkit's "Sans Serif" (a monospaced
+    // one where no DejaVu is installed), the window's font is proportional;
+    // a monospaced face named by the desktop stays.
+    void theInterfaceFontIsProportionalUnlessAMonospacedOneIsNamed()
+    {
+        QVERIFY2(!QFontInfo(QApplication::font()).fixedPitch(), qPrintable(QFontInfo(QApplication::font()).family()));
+        QVERIFY(!QFontInfo(dialog_->font()).fixedPitch());
+
+        const QFont before = QApplication::font();
+        QString monospaced;
+        for (const QString& family : QFontDatabase::families())
+            if (QFontDatabase::isFixedPitch(family) && QFontInfo(QFont(family)).fixedPitch())
+                monospaced = family;
+        if (monospaced.isEmpty())
+            QSKIP("no monospaced face is installed");
+        QApplication::setFont(QFont(monospaced, before.pointSize()));
+        AvoidMonospacedStandInFont();
+        const QString kept = QApplication::font().family();
+        QApplication::setFont(before);
+        QCOMPARE(kept, monospaced);
     }
 
     // On the first time; every click is remembered for the next window, in
@@ -497,10 +546,99 @@ private slots:
             QVERIFY(!files->testOption(QFileDialog::DontConfirmOverwrite));
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
-            QCOMPARE(name->text(), QString());
+            QCOMPARE(name->text(), QStringLiteral("0123456789012.png"));
             files->reject();
         });
         QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+    }
+
+    // The 13 digits of the value, first as a PNG in the file dialog's own
+    // folder, then with the type and in the folder of the last file saved,
+    // also in the next window; a folder gone since leaves the dialog's own.
+    void saveProposesTheDigitsInTheLastFolderAsTheLastType()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        struct Proposal {
+            QString Name;
+            QString Folder;
+            QString Type;
+            QString Suffix;
+        };
+        const auto propose = [this](const std::function<void(QFileDialog*)>& then) {
+            Proposal seen;
+            ModalScript script;
+            script.Then([&](QWidget* w) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                QVERIFY(files);
+                seen = {files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                        files->directory().absolutePath(), files->selectedNameFilter(), files->defaultSuffix()};
+                then(files);
+            });
+            QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+            WaitForCommand();
+            return seen;
+        };
+        const auto cancel = [](QFileDialog* files) { files->reject(); };
+        const QString dialogsOwnFolder = propose(cancel).Folder;
+
+        Proposal first = propose([&](QFileDialog* files) {
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(folder.filePath(QStringLiteral("label.svg")));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QCOMPARE(first.Name, QStringLiteral("0123456789012.png"));
+        QCOMPARE(first.Folder, dialogsOwnFolder);
+        QCOMPARE(first.Type, QStringLiteral("PNG files (*.png)"));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("label.svg"))));
+
+        const QString folderPath = QDir(folder.path()).absolutePath();
+        const Proposal expected{QStringLiteral("5901234123457.svg"), folderPath, QStringLiteral("SVG image (*.svg)"),
+                                QStringLiteral("svg")};
+        for (const bool nextWindow : {false, true}) {
+            if (nextWindow) {
+                dialog_ = std::make_unique<QtMainDialog>();
+                dialog_->show();
+                QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+            }
+            ReplaceField(IdValueField, "590123412345");
+            const Proposal next = propose(cancel);
+            QCOMPARE(next.Name, expected.Name);
+            QCOMPARE(next.Folder, expected.Folder);
+            QCOMPARE(next.Type, expected.Type);
+            QCOMPARE(next.Suffix, expected.Suffix);
+        }
+        QVERIFY(RememberedSettings().fileName().startsWith(config_.path() + QDir::separator()));
+        QVERIFY(QFile::exists(RememberedSettings().fileName()));
+
+        QVERIFY(folder.remove());
+        const Proposal gone = propose(cancel);
+        QCOMPARE(gone.Name, QStringLiteral("5901234123457.svg"));
+        QVERIFY2(gone.Folder != folderPath, qPrintable(gone.Folder));
+    }
+
+    // Ctrl+Shift+C and Ctrl+S run Copy and Save from whichever field has the
+    // focus; Ctrl+C in a field still copies the field's text.
+    void ctrlShiftCCopiesAndCtrlSSaves()
+    {
+        QLineEdit* value = Field(IdValueField);
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("012345678901"));
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+
+        QLineEdit* width = Field(IdWidthField);
+        width->setFocus();
+        QTest::keyClick(width, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        WaitForCommand();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasFormat(QStringLiteral("image/png")));
+        QCOMPARE(QImage::fromData(data->data(QStringLiteral("image/png")), "PNG").size(), QSize(444, 307));
+
+        ModalScript script;
+        QTest::keyClick(width, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(script.Seen, QStringList{"QFileDialog"});
     }
 
@@ -520,6 +658,7 @@ private slots:
             QCOMPARE(files->defaultSuffix(), QStringLiteral("tga"));
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setFocus();
+            name->selectAll();   // the proposed name goes
             QTest::keyClicks(name, typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -560,6 +699,7 @@ private slots:
                 }
                 auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 name->setFocus();
+                name->selectAll();   // the proposed name goes
                 QTest::keyClicks(name, typed);
                 QTest::keyClick(name, Qt::Key_Return);
             });

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without a usable display the desktop app explains itself and ends with the
-# exit code of a window that could not be created, -1 (255), never a crash.
+# exit code of a window that could not be created, 1, never a crash.
 # Usage: no-display-test.sh path/to/lumistrand
 set -u
 app=${1:?usage: no-display-test.sh path/to/lumistrand}
@@ -11,8 +11,8 @@ check() {
   local output status
   output=$(timeout 30 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$app" 2>&1)
   status=$?
-  if [ "$status" -ne 255 ]; then
-    echo "$what: exit code $status, expected 255" >&2
+  if [ "$status" -ne 1 ]; then
+    echo "$what: exit code $status, expected 1" >&2
     failed=1
   fi
   if ! grep -q "lumistrand: cannot open the window" <<<"$output"; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the desktop app on a virtual X display, finds its window by its
-# title, presses Escape and expects the exit code of a normal end, 1.
+# title, presses Escape and expects the exit code of a normal end, 0.
 # Usage: smoke-test.sh path/to/lumistrand
 set -u
 app=${1:?usage: smoke-test.sh path/to/lumistrand}
@@ -46,4 +46,4 @@ fi
 wait "$pid"
 status=$?
 echo "smoke test: exit code $status"
-[ "$status" -eq 1 ]
+[ "$status" -eq 0 ]
