@@ -46,8 +46,9 @@ convert "$scratch/label.png" -fill none -stroke '#a0a0a0' -draw "rectangle 0,0 $
   -annotate +0+8 "PDF page $page_mm, at $dpi dpi" -depth 8 -strip "$images/true-size.png"
 
 # The window: the app opens centred on a screen without a window manager;
-# xwininfo finds it by its title and import takes just that window.
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+# xwininfo finds it by its title and import takes just that window. Its
+# settings start empty, so the picture shows what a first run shows.
+XDG_CONFIG_HOME="$scratch/config" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   "$1/lumistrand" & app=$!
   for try in $(seq 50); do
     window=$(xwininfo -root -tree | awk "/\"Lumistrand\"/ { print \$1; exit }")
