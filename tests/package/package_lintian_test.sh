@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # lintian finds no errors in the package. The warnings it still gives are
-# listed, with their reasons, in the README.
+# listed, with their reasons, in docs/installing.md.
 set -uo pipefail
 deb=$1
 report=$(lintian --tag-display-limit 0 "$deb" 2>&1)
