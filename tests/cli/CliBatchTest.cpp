@@ -513,6 +513,20 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
     EXPECT_LT(usage.ru_maxrss, MaxPeakKiB);
 }
 
+// Waits, a minute at most, until the folder holds at least this many files
+// under their final names: a batch well under way.
+void WaitForFinishedFiles(const std::string& folder, std::ptrdiff_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto finished = [&] {
+        return std::count_if(std::filesystem::directory_iterator(folder), {}, [](const auto& entry) {
+            return !entry.path().filename().string().starts_with(".");
+        });
+    };
+    while (finished() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // Every file under a final name is a whole PNG file, and no temporary file
 // is left beside them. Returns how many there are.
 std::size_t ExpectOnlyWholeImages(const std::string& folder)
@@ -554,14 +568,7 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
                                      c.WithoutUnnamedFiles);
         close(quiet);
         ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        const auto finished = [&] {
-            return std::count_if(std::filesystem::directory_iterator(out), {}, [](const auto& entry) {
-                return !entry.path().filename().string().starts_with(".");
-            });
-        };
-        while (finished() < 40 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WaitForFinishedFiles(out, 40);
         kill(child, c.Signal);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -596,14 +603,7 @@ TEST(CliBatch, AnInterruptedBatchSaysSoAndReportsNoFailure)
             StartCli({"--batch", folder.File("list"), "--output-dir", out, "--jobs", "64"}, -1, errors, true);
         close(errors);
         ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        const auto finished = [&] {
-            return std::count_if(std::filesystem::directory_iterator(out), {}, [](const auto& entry) {
-                return !entry.path().filename().string().starts_with(".");
-            });
-        };
-        while (finished() < 40 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WaitForFinishedFiles(out, 40);
         kill(child, signalNumber);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
