@@ -54,7 +54,7 @@ std::string RefuseFileName(std::string_view name)
     if (name == "." || name == "..")
         return "the file name " + Quote(name) + " names a folder, not a file";
     if (HoldsControlCharacters(name))
-        return "the file name " + Quote(name) + " holds control characters";
+        return "the file name " + Quote(name) + " holds control characters or direction marks";
     if (name.size() > MaxFileNameBytes)
         return "the file name is longer than " + std::to_string(MaxFileNameBytes) + " bytes";
     if (!IsWrittenFormat(std::string(name)))

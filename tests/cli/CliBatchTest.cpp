@@ -90,6 +90,10 @@ pid_t StartCli(const std::vector<std::string>& arguments, int input, int errors,
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
+    // A test run in the background of a shell inherits SIGINT ignored, which
+    // the program rightly keeps ignored; the interruption tests need it live.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signalNumber, SIG_DFL);
     const int quiet = open("/dev/null", O_WRONLY);
     if ((input >= 0 && dup2(input, STDIN_FILENO) < 0) || dup2(errors, STDERR_FILENO) < 0 ||
         dup2(quiet, STDOUT_FILENO) < 0 || (withoutUnnamedFiles && !RefuseUnnamedFiles()))
@@ -279,13 +283,13 @@ TEST(CliBatch, NamesWithControlOrDirectionCharactersAreRefusedAndShownEscaped)
         std::string Line;
         std::string Says;   // after "LIST:LINE: "
     } cases[] = {
-        {"400638133393,invoice\xe2\x80\xaegnp.exe", "the file name \"invoice\\u202Egnp.exe\" holds control characters"},
-        {"400638133393,a\xc2\x9b" "31m.png", "the file name \"a\\u009B31m.png\" holds control characters"},
-        {"400638133393,line\xc2\x85.png", "the file name \"line\\u0085.png\" holds control characters"},
-        {"400638133393,\xe2\x81\xa6x.png", "the file name \"\\u2066x.png\" holds control characters"},
-        {"400638133393,\xe2\x80\x8fx.png", "the file name \"\\u200Fx.png\" holds control characters"},
-        {"400638133393,\xd8\x9cx.png", "the file name \"\\u061Cx.png\" holds control characters"},
-        {"400638133393,tab\there.png", "the file name \"tab\\x09here.png\" holds control characters"},
+        {"400638133393,invoice\xe2\x80\xaegnp.exe", "the file name \"invoice\\u202Egnp.exe\" holds control characters or direction marks"},
+        {"400638133393,a\xc2\x9b" "31m.png", "the file name \"a\\u009B31m.png\" holds control characters or direction marks"},
+        {"400638133393,line\xc2\x85.png", "the file name \"line\\u0085.png\" holds control characters or direction marks"},
+        {"400638133393,\xe2\x81\xa6x.png", "the file name \"\\u2066x.png\" holds control characters or direction marks"},
+        {"400638133393,\xe2\x80\x8fx.png", "the file name \"\\u200Fx.png\" holds control characters or direction marks"},
+        {"400638133393,\xd8\x9cx.png", "the file name \"\\u061Cx.png\" holds control characters or direction marks"},
+        {"400638133393,tab\there.png", "the file name \"tab\\x09here.png\" holds control characters or direction marks"},
         {"40063813339\xe2\x80\xae", "value takes 12 digits, or 13 whose last is the check digit, not "
                                      "\"40063813339\\u202E\""},
     };
@@ -513,6 +517,9 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
     EXPECT_LT(usage.ru_maxrss, MaxPeakKiB);
 }
 
+// Lines enough that a batch is still writing when the test interrupts it.
+constexpr std::uint64_t InterruptedBatchLines = 5000;
+
 // Waits, a minute at most, until the folder holds at least this many files
 // under their final names: a batch well under way.
 void WaitForFinishedFiles(const std::string& folder, std::ptrdiff_t count)
@@ -559,7 +566,7 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
         const std::string out = folder.File("out");
         std::filesystem::create_directory(out);
         std::string list;
-        for (std::uint64_t i = 0; i < 5000; ++i)
+        for (std::uint64_t i = 0; i < InterruptedBatchLines; ++i)
             list += ValueFor(i) + "\n";
         WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -575,7 +582,7 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "status " << status;
         const std::size_t made = ExpectOnlyWholeImages(out);
         EXPECT_GE(made, 40u);
-        EXPECT_LT(made, 5000u) << "the batch ended before the signal";
+        EXPECT_LT(made, InterruptedBatchLines) << "the batch ended before the signal";
     }
 }
 
@@ -592,7 +599,7 @@ TEST(CliBatch, AnInterruptedBatchSaysSoAndReportsNoFailure)
         const std::string out = folder.File("out");
         std::filesystem::create_directory(out);
         std::string list;
-        for (std::uint64_t i = 0; i < 5000; ++i)
+        for (std::uint64_t i = 0; i < InterruptedBatchLines; ++i)
             list += ValueFor(i) + "\n";
         WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
         const std::string said = folder.File("said");
@@ -616,7 +623,7 @@ TEST(CliBatch, AnInterruptedBatchSaysSoAndReportsNoFailure)
             << messages;
         // A file counted is in place; one in place may not have been counted yet.
         EXPECT_LE(std::stoull(summary[1].str()), made);
-        EXPECT_LT(made, 5000u) << "the batch ended before the signal";
+        EXPECT_LT(made, InterruptedBatchLines) << "the batch ended before the signal";
     }
 }
 

@@ -385,75 +385,92 @@ TEST(OutputFile, AConfinedNameIsOnlyARegularFileOfItsFolder)
 // that comes while its image is copied in, on whichever thread and however
 // often, waits until the copy is done, so that the other name never shows a
 // mix of the new image and the old content or the zeros of the room made.
+// Whether the signals land mid-copy depends on the scheduler; every attempt
+// must leave the whole new image, and at least one of a few must have sent
+// its signals while the copy was under way, or the case fails.
 TEST(OutputFile, AnInterruptedInPlaceWriteLeavesTheWholeNewImage)
 {
     constexpr int LowestPriority = 19;
-    constexpr std::size_t ImageBytes = std::size_t{16} << 20;
+    constexpr int Attempts = 5;
+    constexpr std::size_t ImageBytes = std::size_t{32} << 20;
     std::string image(ImageBytes, '\0');
     for (std::size_t i = 0; i < ImageBytes; ++i)
         image[i] = static_cast<char>('A' + i % 23);
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         for (const bool toWriter : {true, false}) {
             SCOPED_TRACE(std::string(strsignal(signalNumber)) + (toWriter ? " to the writing thread" : " to another"));
-            TemporaryFolder folder;
-            const std::string path = folder.File("a.tga");
-            const std::string other = folder.File("b.tga");
-            WriteFileBytes(path, {'o', 'l', 'd', '\n'});
-            ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-            int channel[2];
-            ASSERT_EQ(pipe(channel), 0);
-            const pid_t child = fork();
-            if (child == 0) {
-                for (const int reset : {SIGINT, SIGTERM, SIGHUP})
-                    std::signal(reset, SIG_DFL);
-                InstallSaveInterruptHandlers();
-                OutputFile file{};
-                if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::InPlace ||
-                    std::fwrite(image.data(), 1, image.size(), file.Stream) != image.size() ||
-                    std::fflush(file.Stream) != 0)
-                    _exit(3);
-                const pthread_t writer = pthread_self();
-                std::atomic<bool> watching{false};
-                std::thread watcher([&] {
-                    const int fd = open(other.c_str(), O_RDONLY);
-                    char first = 'o';
-                    watching.store(true);
-                    while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
+            bool caughtMidCopy = false;
+            for (int attempt = 0; attempt < Attempts && !caughtMidCopy; ++attempt) {
+                TemporaryFolder folder;
+                const std::string path = folder.File("a.tga");
+                const std::string other = folder.File("b.tga");
+                WriteFileBytes(path, {'o', 'l', 'd', '\n'});
+                ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+                int channel[2];
+                ASSERT_EQ(pipe(channel), 0);
+                const pid_t child = fork();
+                if (child == 0) {
+                    for (const int reset : {SIGINT, SIGTERM, SIGHUP})
+                        std::signal(reset, SIG_DFL);
+                    InstallSaveInterruptHandlers();
+                    OutputFile file{};
+                    if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::InPlace ||
+                        std::fwrite(image.data(), 1, image.size(), file.Stream) != image.size() ||
+                        std::fflush(file.Stream) != 0)
+                        _exit(3);
+                    const pthread_t writer = pthread_self();
+                    std::atomic<bool> watching{false};
+                    std::atomic<bool> sent{false};
+                    std::thread watcher([&] {
+                        const int fd = open(other.c_str(), O_RDONLY);
+                        char first = 'o';
+                        watching.store(true);
+                        while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
+                        }
+                        // Whether the copy was still under way when the signals
+                        // went: the image's last byte not written yet.
+                        char last = 0;
+                        const bool lastWritten = pread(fd, &last, 1, ImageBytes - 1) == 1 && last == image.back();
+                        const char underway = lastWritten ? 'n' : 'y';
+                        if (write(channel[1], &underway, 1) != 1)
+                            _exit(5);
+                        for (int again = 0; again < 2; ++again) {
+                            if (toWriter)
+                                pthread_kill(writer, signalNumber);
+                            else
+                                raise(signalNumber);   // this thread's own
+                        }
+                        sent.store(true);
+                        for (;;)
+                            pause();
+                    });
+                    // The watcher looks before the copy begins, and the copy
+                    // gives way to it, so that the signals mostly go while the
+                    // copy is under way.
+                    while (!watching.load()) {
                     }
-                    // Whether the copy was still under way when the signals went:
-                    // the image's last byte not written yet.
-                    char last = 0;
-                    const bool lastWritten = pread(fd, &last, 1, ImageBytes - 1) == 1 && last == image.back();
-                    const char underway = lastWritten ? 'n' : 'y';
-                    if (write(channel[1], &underway, 1) != 1)
-                        _exit(5);
-                    for (int again = 0; again < 2; ++again) {
-                        if (toWriter)
-                            pthread_kill(writer, signalNumber);
-                        else
-                            raise(signalNumber);   // this thread's own
-                    }
+                    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowestPriority);
+                    CommitOutputFile(&file);
+                    // Signals sent by now should have ended the process; ones
+                    // still to come, after a copy that was over first, end it
+                    // here.
+                    if (sent.load())
+                        _exit(4);
                     for (;;)
                         pause();
-                });
-                // The watcher looks before the copy begins, and the copy gives
-                // way to it, so that the signals go while the copy is under way.
-                while (!watching.load()) {
                 }
-                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LowestPriority);
-                CommitOutputFile(&file);
-                _exit(4);   // the held signal should have ended the process by now
+                ASSERT_GT(child, 0);
+                close(channel[1]);
+                char underway = 0;
+                EXPECT_EQ(read(channel[0], &underway, 1), 1);
+                close(channel[0]);
+                const int status = WaitForChild(child);
+                caughtMidCopy = underway == 'y';
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+                EXPECT_TRUE(ReadText(other) == image) << "the other name holds " << ReadText(other).size() << " bytes";
+                EXPECT_EQ(SortedNames(folder, "."), (std::vector<std::string>{"a.tga", "b.tga"}));
             }
-            ASSERT_GT(child, 0);
-            close(channel[1]);
-            char underway = 0;
-            EXPECT_EQ(read(channel[0], &underway, 1), 1);
-            close(channel[0]);
-            const int status = WaitForChild(child);
-            EXPECT_EQ(underway, 'y') << "the copy was over before the signal";
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
-            EXPECT_TRUE(ReadText(other) == image) << "the other name holds " << ReadText(other).size() << " bytes";
-            EXPECT_EQ(SortedNames(folder, "."), (std::vector<std::string>{"a.tga", "b.tga"}));
+            EXPECT_TRUE(caughtMidCopy) << "in " << Attempts << " attempts the copy was always over before the signal";
         }
     }
 }
