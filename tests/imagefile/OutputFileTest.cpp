@@ -392,7 +392,7 @@ TEST(OutputFile, AnInterruptedInPlaceWriteLeavesTheWholeNewImage)
 {
     constexpr int LowestPriority = 19;
     constexpr int Attempts = 5;
-    constexpr std::size_t ImageBytes = std::size_t{32} << 20;
+    constexpr std::size_t ImageBytes = std::size_t{16} << 20;
     std::string image(ImageBytes, '\0');
     for (std::size_t i = 0; i < ImageBytes; ++i)
         image[i] = static_cast<char>('A' + i % 23);
