@@ -67,6 +67,15 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        // A window counts once it is still the active modal one a poll later:
+        // between the closing of its overwrite question and its own closing,
+        // within one turn of the question's event loop, the file dialog is
+        // the active modal window for an instant, and a poll that fell there
+        // would count it again and answer it.
+        if (modal != candidate_) {
+            candidate_ = modal;
+            return;
+        }
         if (!modal || modal == last_)
             return;
         last_ = modal;
@@ -86,6 +95,7 @@ private:
     }
 
     QTimer timer_;
+    QPointer<QWidget> candidate_;
     QPointer<QWidget> last_;
     std::deque<Action> actions_;
 };
