@@ -1,5 +1,6 @@
 #include "cli/BatchList.h"
 #include "cli/ProgressLine.h"
+#include "tests/cli/PngChunks.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr std::size_t PngSignatureBytes = 8;
 constexpr std::size_t TgaFooterBytes = 26;
 constexpr std::size_t TgaExtensionBytes = 495;
 constexpr std::size_t TgaStampOffset = 367;   // month, day, year, hour, minute, second
@@ -413,23 +413,6 @@ TEST(CliBatch, AWorkerWaitingForLinesLeavesTheBudgetToOthers)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
-// A PNG file's chunks, but the one that holds the creation time.
-std::vector<std::string> ChunksButTheTime(const std::string& png)
-{
-    std::vector<std::string> chunks;
-    for (std::size_t at = PngSignatureBytes; at + 8 <= png.size();) {
-        const auto length = static_cast<std::size_t>(static_cast<unsigned char>(png[at]) << 24 |
-                                                     static_cast<unsigned char>(png[at + 1]) << 16 |
-                                                     static_cast<unsigned char>(png[at + 2]) << 8 |
-                                                     static_cast<unsigned char>(png[at + 3]));
-        const std::string chunk = png.substr(at, length + 12);
-        if (chunk.compare(4, 17, "tEXtCreation Time") != 0)
-            chunks.push_back(chunk);
-        at += length + 12;
-    }
-    return chunks;
-}
-
 // A file with its creation time blanked: the PNG chunk left out, Targa's
 // stamp zeroed, the text formats' times (digits in a date) as 0.
 std::string WithoutCreationTime(const std::string& name, std::string bytes)
@@ -520,6 +503,14 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
 // Lines enough that a batch is still writing when the test interrupts it.
 constexpr std::uint64_t InterruptedBatchLines = 5000;
 
+void WriteInterruptedBatchList(const std::string& path)
+{
+    std::string list;
+    for (std::uint64_t i = 0; i < InterruptedBatchLines; ++i)
+        list += ValueFor(i) + "\n";
+    WriteFileBytes(path, {list.begin(), list.end()});
+}
+
 // Waits, a minute at most, until the folder holds at least this many files
 // under their final names: a batch well under way.
 void WaitForFinishedFiles(const std::string& folder, std::ptrdiff_t count)
@@ -565,10 +556,7 @@ TEST(CliBatch, AnInterruptedBatchLeavesOnlyWholeFiles)
         TemporaryFolder folder;
         const std::string out = folder.File("out");
         std::filesystem::create_directory(out);
-        std::string list;
-        for (std::uint64_t i = 0; i < InterruptedBatchLines; ++i)
-            list += ValueFor(i) + "\n";
-        WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+        WriteInterruptedBatchList(folder.File("list"));
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         // More workers than cores, so that many temporary files are open at once.
         const pid_t child = StartCli({"--batch", folder.File("list"), "--output-dir", out, "--jobs", "12"}, -1, quiet,
@@ -598,10 +586,7 @@ TEST(CliBatch, AnInterruptedBatchSaysSoAndReportsNoFailure)
         TemporaryFolder folder;
         const std::string out = folder.File("out");
         std::filesystem::create_directory(out);
-        std::string list;
-        for (std::uint64_t i = 0; i < InterruptedBatchLines; ++i)
-            list += ValueFor(i) + "\n";
-        WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+        WriteInterruptedBatchList(folder.File("list"));
         const std::string said = folder.File("said");
         const int errors = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(errors, 0);

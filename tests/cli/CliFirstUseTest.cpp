@@ -1,4 +1,5 @@
 #include "tests/cli/CliProcess.h"
+#include "tests/cli/PngChunks.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr const char* TryHelp = "Try 'lumistrand-cli --help'.\n";
-constexpr std::size_t PngSignatureBytes = 8;
 constexpr const char* StandardValue = "--value 590123412345 ";
 
 std::string ReadText(const std::string& path)
@@ -24,21 +24,12 @@ std::string ReadText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A PNG file's chunks, but the one that holds the creation time (its text
-// and its checksum change with the moment of writing).
+// The signature and every chunk but the one that holds the creation time.
 std::string PngWithoutTheTime(const std::string& png)
 {
     std::string kept = png.substr(0, PngSignatureBytes);
-    for (std::size_t at = PngSignatureBytes; at + 8 <= png.size();) {
-        const auto length = static_cast<std::size_t>(static_cast<unsigned char>(png[at]) << 24 |
-                                                     static_cast<unsigned char>(png[at + 1]) << 16 |
-                                                     static_cast<unsigned char>(png[at + 2]) << 8 |
-                                                     static_cast<unsigned char>(png[at + 3]));
-        const std::string chunk = png.substr(at, length + 12);
-        if (chunk.compare(4, 17, "tEXtCreation Time") != 0)
-            kept += chunk;
-        at += length + 12;
-    }
+    for (const std::string& chunk : ChunksButTheTime(png))
+        kept += chunk;
     return kept;
 }
 
