@@ -279,18 +279,19 @@ TEST(CliRun, ADamagedFontIsNotBlamedOnTheSize)
 
 TEST(CliRun, ShortMemoryIsNotBlamedOnTheSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer cannot start within a small address space";
-#else
+    // AddressSanitizer cannot start within a small address space.
+    const char* program = MeasuredCliPath();
+    if (program == nullptr)
+        GTEST_SKIP() << "no program without AddressSanitizer to run in a small address space";
     TemporaryFolder folder;
     const std::string output = folder.File("a.png");
     // About 370 MB of pixels, well below the limit, in a 200 MB address space.
-    const CliResult starved = RunCli("--zoom 300 --dpi 3000 --output " + ShellQuote(output), "ulimit -v 200000 &&");
+    const CliResult starved =
+        RunCli("--zoom 300 --dpi 3000 --output " + ShellQuote(output), "ulimit -v 200000 &&", program);
     EXPECT_EQ(starved.Status, 1) << starved.Output;
     EXPECT_NE(starved.Output.find("not enough memory"), std::string::npos) << starved.Output;
     EXPECT_EQ(starved.Output.find("1 GiB"), std::string::npos) << starved.Output;
     EXPECT_FALSE(std::filesystem::exists(output));
-#endif
 }
 
 // Help and version are the output asked for: lost, they are a failure.

@@ -9,6 +9,7 @@
 #include "app/ScanCheckRunner.h"
 #include "app/ToolTip.h"
 #include "generated/ProductIdentity.h"
+#include "tests/support/HeapPeak.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -908,12 +909,15 @@ private slots:
     // thread, painting included, stays under 100 ms, counted as that
     // thread's processor time so that other programs on a loaded machine do
     // not count against it; the preview's raster stays within the frame's
-    // pixels and the process under 300 MB resident.
+    // pixels and the process under 300 MB resident (under AddressSanitizer,
+    // whose shadow memory and quarantine count as resident: the heap held
+    // above what it held before, under the same bound).
     void typingStaysQuickAtTheHighestScreenResolution()
     {
         constexpr double KeystrokeBudgetMs = 100;
-        [[maybe_unused]] constexpr std::int64_t ResidentBudgetBytes = std::int64_t{300} << 20;
+        constexpr std::int64_t ResidentBudgetBytes = std::int64_t{300} << 20;
         QVERIFY(ResetPeakResident());
+        RestartHeapCount();
         auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(IdPreviewFrame));
         const struct {
             int Id;
@@ -955,16 +959,10 @@ private slots:
         QCOMPARE(dialog_->Logic().Settings.ZoomPercent, 495.0);
         QVERIFY2(slowestMs < KeystrokeBudgetMs,
                  qPrintable(QStringLiteral("%1 ms at %2").arg(slowestMs).arg(slowest)));
-        const std::int64_t peak = PeakResidentBytes();
-        qInfo("slowest keystroke %.1f ms of processor time, at %s; %lld MB resident at most", slowestMs,
-              qPrintable(slowest), static_cast<long long>(peak >> 20));
-#if defined(__SANITIZE_ADDRESS__)
-        // AddressSanitizer's shadow memory and its quarantine of freed blocks
-        // count as resident too; the plain build holds the bound.
-        QVERIFY(peak > 0);
-#else
-        QVERIFY2(peak > 0 && peak < ResidentBudgetBytes, qPrintable(QStringLiteral("%1 MB resident").arg(peak >> 20)));
-#endif
+        const std::int64_t peak = CanCountHeap() ? HeapPeakBytes() : PeakResidentBytes();
+        qInfo("slowest keystroke %.1f ms of processor time, at %s; %lld MB %s at most", slowestMs,
+              qPrintable(slowest), static_cast<long long>(peak >> 20), CanCountHeap() ? "more heap" : "resident");
+        QVERIFY2(peak > 0 && peak < ResidentBudgetBytes, qPrintable(QStringLiteral("%1 MB").arg(peak >> 20)));
     }
 
     // Copy and Save of an image of 30 million pixels (3000 dpi, 150 %)

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "tests/support/HeapPeak.h"
+
 #include <array>
 #include <cstddef>
 #include <fcntl.h>
@@ -136,12 +138,36 @@ bool ResetPeakResidentSize()
 
 bool MemoryFiguresAreMeaningful()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
     return true;
-#endif
 }
+
+namespace {
+
+// Under AddressSanitizer: the most the child's heap held above its start.
+// The address space is not capped there: the sanitizer reserves terabytes
+// of it at start.
+std::int64_t MeasureHeapGrowth(const std::function<void()>& work)
+{
+    RestartHeapCount();
+    work();
+    return HeapPeakBytes();
+}
+
+// Elsewhere: the most the child's resident memory rose above its start.
+std::int64_t MeasureResidentGrowth(const std::function<void()>& work)
+{
+    const std::int64_t virtualSize = ReadStatusBytes("VmSize");
+    const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + ChildAddressSpaceAllowance;
+    const rlimit cap{ceiling, ceiling};
+    if (virtualSize <= 0 || setrlimit(RLIMIT_AS, &cap) != 0 || !ResetPeakResidentSize())
+        return -1;
+    const std::int64_t start = ReadStatusBytes("VmRSS");
+    work();
+    const std::int64_t peak = ReadStatusBytes("VmHWM");
+    return start >= 0 && peak >= start ? peak - start : -1;
+}
+
+} // namespace
 
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
 {
@@ -157,21 +183,12 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
     if (child == 0) {
         close(channel[0]);
         std::int64_t growth = -1;
-        const std::int64_t virtualSize = ReadStatusBytes("VmSize");
-        const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + ChildAddressSpaceAllowance;
-        const rlimit cap{ceiling, ceiling};
-        if (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0 && ResetPeakResidentSize()) {
-            const std::int64_t start = ReadStatusBytes("VmRSS");
-            // Nothing may leave the child but the figure: an exception
-            // would carry on running the parent's tests in it.
-            try {
-                work();
-                const std::int64_t peak = ReadStatusBytes("VmHWM");
-                if (start >= 0 && peak >= start)
-                    growth = peak - start;
-            } catch (...) {
-                growth = -1;
-            }
+        // Nothing may leave the child but the figure: an exception would
+        // carry on running the parent's tests in it.
+        try {
+            growth = CanCountHeap() ? MeasureHeapGrowth(work) : MeasureResidentGrowth(work);
+        } catch (...) {
+            growth = -1;
         }
         const bool sent = write(channel[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth);
         _exit(sent ? 0 : 1);

@@ -39,15 +39,16 @@ std::string ReadEan13WithZbar(const std::string& imagePath);
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
 
-// Whether resident-memory figures mean what they say in this build: the
-// sanitizers' shadow memory and quarantine of freed blocks swamp them.
+// Whether MeasurePeakMemoryGrowth's figures mean what they say in this build.
 bool MemoryFiguresAreMeaningful();
 
-// Runs work in a child process and returns how far the child's resident
-// memory rose above what it held when the work began, in bytes; -1 when the
-// figure cannot be had or the child failed. The child's address space is
-// capped a few GiB above its start, so that a fault that keeps growing makes
-// the child fail instead of taking the machine's memory.
+// Runs work in a child process and returns how far the child's memory rose
+// above what it held when the work began, in bytes; -1 when the figure cannot
+// be had or the child failed. Under AddressSanitizer, whose shadow memory
+// and quarantine swamp resident figures, that is the most its heap held
+// (tests/support/HeapPeak.h); elsewhere its peak resident memory, with the
+// address space capped a few GiB above its start, so that a fault that keeps
+// growing makes the child fail instead of taking the machine's memory.
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work);
 
 // A raster filled from a function of (x, y, channel), its row padding
