@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -226,13 +225,29 @@ TEST(RenderBarcode, ZeroSizeFailsWithoutPixels)
     ReleaseBarcodeImage(&image);
 }
 
+// More than a refused render needs, far less than any of the rasters below.
+constexpr std::uint64_t RefusalAddressSpace = std::uint64_t{256} << 20;
+
 TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
 {
     // Zoom 1000 % at 3000 dpi: several gigabytes, far above the raster limit.
+    const double W = DefaultWidthMm * 10, H = DefaultHeightMm * 10, D = 3000;
+    // Refused before any attempt at the raster: in a child that has no room
+    // for it, no allocation fails. (Not under AddressSanitizer, whose shadow
+    // memory no address-space limit leaves room for.)
+    if (AddressSpaceLimitsWork()) {
+        const CappedRun run = RunWithinAddressSpace(RefusalAddressSpace, [&] {
+            BarcodeImage image{};
+            const bool rendered = RenderBarcode(&image, DefaultValue, W, H, D);
+            ReleaseBarcodeImage(&image);
+            return rendered;
+        });
+        ASSERT_TRUE(run.Ran);
+        EXPECT_FALSE(run.Result);
+        ASSERT_FALSE(run.MemoryRefused) << "the render tried to allocate the raster";
+    }
     BarcodeImage image{};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 10, DefaultHeightMm * 10, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, W, H, D));
     EXPECT_EQ(image.Pixels, nullptr);
     EXPECT_GT(image.Width, 40000);
     ReleaseBarcodeImage(&image);
@@ -252,8 +267,20 @@ TEST(RenderBarcode, NegativeSizesFailAtOnceWithoutAllocating)
     // The first is a raster of a few rows under digits 12 000 pixels tall,
     // more than a gigabyte of glyphs.
     for (const Case c : {Case{1000, -98.2, 3000}, Case{-DefaultWidthMm, DefaultHeightMm, -300}}) {
+        SCOPED_TRACE(testing::Message() << c.W << " " << c.H << " " << c.D);
+        if (AddressSpaceLimitsWork()) {
+            const CappedRun run = RunWithinAddressSpace(RefusalAddressSpace, [&] {
+                BarcodeImage image{};
+                const bool rendered = RenderBarcode(&image, DefaultValue, c.W, c.H, c.D);
+                ReleaseBarcodeImage(&image);
+                return rendered;
+            });
+            ASSERT_TRUE(run.Ran);
+            EXPECT_FALSE(run.Result);
+            ASSERT_FALSE(run.MemoryRefused) << "the render tried to allocate the raster or the glyphs";
+        }
         BarcodeImage image{};
-        EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D)) << c.W << " " << c.H << " " << c.D;
+        EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D));
         EXPECT_EQ(image.Pixels, nullptr);
         ReleaseBarcodeImage(&image);
     }

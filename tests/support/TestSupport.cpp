@@ -8,7 +8,10 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <cerrno>
 #include <cstdio>
+#include <malloc.h>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -123,6 +126,22 @@ std::int64_t ReadStatusBytes(const std::string& name)
     return -1;
 }
 
+// Blocks from this size on are mapped on their own and unmapped when freed;
+// setting it also stops glibc from raising it after a large block is freed.
+constexpr int PinnedMmapThreshold = 128 << 10;
+// The free top of the heap goes back to the system once it is this large.
+constexpr int PinnedTrimThreshold = 128 << 10;
+
+// The allocator's thresholds pinned, so that resident memory follows what
+// is allocated: by default glibc raises its mmap threshold to the size of
+// the largest block freed (up to 32 MiB) and keeps as much heap rather than
+// trim it, and every thread may get an arena of its own.
+bool PinAllocatorThresholds()
+{
+    return mallopt(M_MMAP_THRESHOLD, PinnedMmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, PinnedTrimThreshold) == 1 &&
+        mallopt(M_TOP_PAD, 0) == 1 && mallopt(M_ARENA_MAX, 1) == 1;
+}
+
 // The peak resident size restarts from the current one (Linux 4.0 on).
 bool ResetPeakResidentSize()
 {
@@ -160,7 +179,7 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
         const std::int64_t virtualSize = ReadStatusBytes("VmSize");
         const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + ChildAddressSpaceAllowance;
         const rlimit cap{ceiling, ceiling};
-        if (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0 && ResetPeakResidentSize()) {
+        if (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0 && PinAllocatorThresholds() && ResetPeakResidentSize()) {
             const std::int64_t start = ReadStatusBytes("VmRSS");
             // Nothing may leave the child but the figure: an exception
             // would carry on running the parent's tests in it.
@@ -185,6 +204,69 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return growth;
+}
+
+bool AddressSpaceLimitsWork()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+CappedRun RunWithinAddressSpace(std::uint64_t allowance, const std::function<bool()>& work)
+{
+    enum : char { Refused = 1, Returned = 2 };
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {false, false, false};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return {false, false, false};
+    }
+    if (child == 0) {
+        close(channel[0]);
+        char verdict = 0;
+        const std::int64_t virtualSize = ReadStatusBytes("VmSize");
+        const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + allowance;
+        const rlimit cap{ceiling, ceiling};
+        bool ran = false;
+        if (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0) {
+            // Nothing may leave the child but the verdict: an exception
+            // would carry on running the parent's tests in it.
+            try {
+                errno = 0;
+                const bool result = work();
+                const bool refused = errno == ENOMEM;
+                verdict = static_cast<char>((result ? Returned : 0) | (refused ? Refused : 0));
+                ran = true;
+            } catch (const std::bad_alloc&) {
+                verdict = Refused;
+                ran = true;
+            } catch (...) {
+            }
+        }
+        const bool sent = ran && write(channel[1], &verdict, 1) == 1;
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    char verdict = 0;
+    const bool read = ::read(channel[0], &verdict, 1) == 1;
+    close(channel[0]);
+    int status = 0;
+    const bool ended = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!read || !ended)
+        return {false, false, false};
+    return {true, (verdict & Returned) != 0, (verdict & Refused) != 0};
 }
 
 RasterView ViewOfRaster(const TestRaster& raster, ChannelOrder order)

@@ -47,8 +47,27 @@ bool MemoryFiguresAreMeaningful();
 // memory rose above what it held when the work began, in bytes; -1 when the
 // figure cannot be had or the child failed. The child's address space is
 // capped a few GiB above its start, so that a fault that keeps growing makes
-// the child fail instead of taking the machine's memory.
+// the child fail instead of taking the machine's memory. The C library's
+// allocator is held in the child to one arena that returns every freed
+// block of more than a few pages at once, so that the figure is what the
+// work holds, not what the allocator chose to keep.
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work);
+
+// Whether an address-space limit on a child process means what it says in
+// this build: AddressSanitizer reserves terabytes of shadow memory at start.
+bool AddressSpaceLimitsWork();
+
+// What work did in a child process whose address space may grow by no more
+// than allowance bytes.
+struct CappedRun {
+    bool Ran;              // the child ran the work and reported
+    bool Result;           // what the work returned
+    bool MemoryRefused;    // an allocation failed for lack of memory
+};
+// An allocation that the cap refuses shows as MemoryRefused (the C
+// library's allocators report it as ENOMEM), whatever the work makes of the
+// failure: work that must not allocate anything large is shown not to.
+CappedRun RunWithinAddressSpace(std::uint64_t allowance, const std::function<bool()>& work);
 
 // A raster filled from a function of (x, y, channel), its row padding
 // marked 0xEE.
