@@ -1,6 +1,5 @@
 #include "settings/DecimalText.h"
 #include "app/SaveAsCommand.h"
-#include "barcode/BarcodeGeometry.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/GlyphCache.h"
 #include "barcode/RenderBarcode.h"
@@ -481,18 +480,6 @@ struct PreviewSessionFigures {
     std::int64_t MostPreviewBytes;   // the preview's raster and the frame's copy of it
     std::int64_t FrameBytes;         // a raster of the frame's size
 };
-
-// The largest digit's coverage at an em height: what one glyph drawn and not
-// kept takes while it is drawn, and as much again in the font library's
-// rendering of it.
-std::int64_t LargestDigitGlyphBytes(std::int32_t emHeight)
-{
-    std::int64_t largest = 0;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        if (const auto glyph = FindGlyph(emHeight, BarcodeGeometry::DigitEscapementTenths, digit))
-            largest = std::max(largest, static_cast<std::int64_t>(glyph->Coverage.size()));
-    return largest;
-}
 
 TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
 {

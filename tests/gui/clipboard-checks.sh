@@ -14,6 +14,37 @@ start_xvfb() {
   unset QT_QPA_PLATFORM
 }
 
+# focus_window WINDOW: gives WINDOW the keyboard and waits until the X
+# server has put it there. Without a window manager a window takes the
+# keyboard only once it is mapped and asked to, so it is asked until it has;
+# fails only when it never takes it.
+focus_window() {
+  local target=$1
+  for _ in $(seq 600); do
+    xdotool windowfocus "$target" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$target" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# press WINDOW KEYS: the keys, pressed once, into WINDOW once it has the
+# keyboard.
+press() {
+  focus_window "$1" || fail "window $1 never took the keyboard"
+  xdotool key "$2"
+}
+
+# wait_for CHECK...: polls the check until it holds; false only when it does
+# not within a minute, however loaded the machine.
+wait_for() {
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # check_clipboard_image REFERENCE: another program (xclip) must find
 # image/png and image/bmp on the clipboard, both of the reference's size and
 # pixels, and zbarimg must read the default number from the PNG.

@@ -1,5 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include "barcode/BarcodeGeometry.h"
+#include "barcode/GlyphCache.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <fcntl.h>
@@ -204,6 +208,15 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return growth;
+}
+
+std::int64_t LargestDigitGlyphBytes(std::int32_t emHeight)
+{
+    std::int64_t largest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (const auto glyph = FindGlyph(emHeight, BarcodeGeometry::DigitEscapementTenths, digit))
+            largest = std::max(largest, static_cast<std::int64_t>(glyph->Coverage.size()));
+    return largest;
 }
 
 bool AddressSpaceLimitsWork()

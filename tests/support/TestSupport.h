@@ -53,6 +53,11 @@ bool MemoryFiguresAreMeaningful();
 // work holds, not what the allocator chose to keep.
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work);
 
+// The largest digit's coverage in bytes at an em height, 0 without a face:
+// what one glyph drawn and not kept takes while it is drawn, and as much
+// again in the font library's rendering of it.
+std::int64_t LargestDigitGlyphBytes(std::int32_t emHeight);
+
 // Whether an address-space limit on a child process means what it says in
 // this build: AddressSanitizer reserves terabytes of shadow memory at start.
 bool AddressSpaceLimitsWork();
