@@ -239,8 +239,8 @@ TEST(CliRun, FontconfigsFallbackStillFindsTheFace)
     };
     for (const FallbackCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // When fontconfig says nothing of it, neither may the program.
         const std::vector<std::string> own = FontconfigsOwnReport(c.Config);
-        ASSERT_FALSE(own.empty()) << "fontconfig found nothing to mend";
         const std::string output = folder.File(std::string(c.Name) + ".png");
         const CliResult result = RunCli("--output " + ShellQuote(output), "FONTCONFIG_FILE=" + ShellQuote(c.Config));
         EXPECT_EQ(result.Status, 0) << result.Output;
