@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <new>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -470,8 +473,14 @@ TEST_F(MainDialogTest, SaveUsesTheSettingsInForceNotUnreadFieldText)
 
 // At a high screen resolution each width typed is a new digit size, from
 // glyphs small enough to keep to ones of megabytes each: the preview must hold
-// one raster and a bounded number of glyphs, not every size the session has
-// visited.
+// one raster of the frame's size and no more glyphs than the cache's count
+// of them, not the whole image nor every size the session has visited.
+struct PreviewSessionFigures {
+    std::int64_t MostCachedGlyphBytes;
+    std::int64_t MostPreviewBytes;   // the preview's raster and the frame's copy of it
+    std::int64_t FrameBytes;         // a raster of the frame's size
+};
+
 TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
 {
     if (!MemoryFiguresAreMeaningful())
@@ -480,23 +489,34 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
     constexpr int LastWidth = 200;
     constexpr int WidthStep = 4;
     constexpr double ScreenDpi = 3000;
-    // The glyphs the cache may keep, and room for one glyph being drawn, the
-    // font library's buffers and what the allocator keeps of freed rasters.
-    // glibc raises its mmap threshold when a large block is freed, and with
-    // it the heap it keeps rather than trims (up to twice 32 MiB): depending
-    // on where the address space puts things, about one run in five kept
-    // some 60 MiB more than the others. A session that kept every size it
-    // visited grew by more than a gigabyte.
-    constexpr std::int64_t AllocatorRetainedHeap = std::int64_t{64} << 20;
-    constexpr std::int64_t MemoryBesideTheRaster =
-        DefaultGlyphCacheBytes + (std::int64_t{32} << 20) + AllocatorRetainedHeap;
+    // The font library's own buffers, the dialog's records and the
+    // allocator's bookkeeping, with the allocator's thresholds pinned: less
+    // than what the two of the largest glyph allow for, measured. A preview
+    // of the whole image would add some 390 MB, glyphs kept at every width
+    // visited some 100 MB.
+    constexpr std::int64_t MemoryBesideWhatTheCodeHolds = std::int64_t{4} << 20;
     BarcodeLayout largest{};
     ASSERT_TRUE(ComputeBarcodeLayout(LastWidth, 0, ScreenDpi, &largest));
-    // The preview, and the scripted host's copy of what its frame shows.
-    const std::int64_t raster = 2 * ImageStride(largest.ImageWidth) * largest.ImageHeight;
+    // Two of the largest glyph: the one drawn and the font library's
+    // rendering of it. Found here, before the session, so that the face is
+    // open and its configuration read before the measurement starts.
+    const std::int64_t drawnGlyph = 2 * LargestDigitGlyphBytes(largest.FontHeight);
+    ASSERT_GT(drawnGlyph, 0);
 
+    void* shared = mmap(nullptr, sizeof(PreviewSessionFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* figures = new (shared) PreviewSessionFigures{};
     const std::int64_t growth = MeasurePeakMemoryGrowth([&] {
         ScriptedHost host;
+        const auto note = [&] {
+            const BarcodeImage& preview = host.Dialog.PreviewImage;
+            figures->MostCachedGlyphBytes =
+                std::max(figures->MostCachedGlyphBytes, static_cast<std::int64_t>(CachedGlyphBytes()));
+            figures->MostPreviewBytes = std::max(figures->MostPreviewBytes,
+                                                 ImageStride(preview.Width) * preview.Height +
+                                                     static_cast<std::int64_t>(host.Shown.Pixels.capacity()));
+        };
+        figures->FrameBytes = ImageStride(host.Frame.Width) * host.Frame.Height;
         host.Open();
         host.Type(IdHeightField, "0");
         host.Type(IdScreenDpiField, std::to_string(static_cast<int>(ScreenDpi)));
@@ -504,10 +524,26 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
             host.Type(IdWidthField, std::to_string(width));
             if (!host.Dialog.PreviewImage.Pixels)
                 _exit(1);
+            note();
         }
     });
+    const PreviewSessionFigures seen = *figures;
+    munmap(shared, sizeof(PreviewSessionFigures));
     ASSERT_GE(growth, 0) << "a preview failed or the session ran out of memory";
-    EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
+    ASSERT_GT(seen.FrameBytes, 0);
+    // The preview and the frame's copy of it, each of the frame's pixels at
+    // most; the glyphs as many as the cache counts, within its budget.
+    EXPECT_LE(seen.MostPreviewBytes, 2 * seen.FrameBytes);
+    EXPECT_LE(seen.MostCachedGlyphBytes, static_cast<std::int64_t>(DefaultGlyphCacheBytes));
+    const std::int64_t held = 2 * seen.FrameBytes + seen.MostCachedGlyphBytes + drawnGlyph;
+    EXPECT_LE(growth, held + MemoryBesideWhatTheCodeHolds)
+        << "peak growth " << growth << " bytes; the preview and the frame's copy " << seen.MostPreviewBytes
+        << ", the cached glyphs " << seen.MostCachedGlyphBytes << ", a glyph drawn " << drawnGlyph;
+    std::printf("peak growth %lld bytes: the preview and the frame's copy %lld, cached glyphs at most %lld, a glyph "
+                "drawn %lld, beyond those %lld\n",
+                static_cast<long long>(growth), static_cast<long long>(seen.MostPreviewBytes),
+                static_cast<long long>(seen.MostCachedGlyphBytes), static_cast<long long>(drawnGlyph),
+                static_cast<long long>(growth - held));
 }
 
 } // namespace

@@ -86,10 +86,10 @@ TEST(RecordedResolution, PngStatesItInAPhysChunkBetweenTheTextAndTheImageData)
         EXPECT_EQ(chunks[5].Data[8], 1) << "unit: metre";
         EXPECT_EQ(chunks[6].Type, "IDAT");
 
+        // The order is read from the chunks above; pngcheck tells that the
+        // file is sound by its exit status.
         std::string report;
         EXPECT_EQ(RunCommand("pngcheck -v " + ShellQuote(path), &report), 0) << report;
-        EXPECT_LT(report.find("tEXt"), report.find("pHYs")) << report;
-        EXPECT_LT(report.find("pHYs"), report.find("IDAT")) << report;
         EXPECT_TRUE(IdentifiesAsDpi(path, c.Dpi));
     }
 }
