@@ -305,10 +305,10 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
                BatchReport* report)
 {
     Worker worker;
-    DeferOutputFileCommits(&worker.Group);
     WorkerMemory memory;
     BarcodeImage& image = memory.Image;
     OutputJob job = model;
+    job.Group = &worker.Group;
     BatchJob next;
     std::string message;
     std::string warning;
@@ -336,7 +336,6 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
             CommitWorkerGroup(&worker, report);
     }
     CommitWorkerGroup(&worker, report);
-    DeferOutputFileCommits(nullptr);
     ReleaseWorkerMemory(&memory, budget);
 }
 
@@ -465,7 +464,7 @@ const char* DescribeFileType(mode_t mode)
 // The names of a list are outside input, and the folder may be one that
 // others can write: what is there already under a name is replaced only when
 // it is a regular file. The writing itself holds to that whatever happens
-// meanwhile (see ConfineOutputFiles); this says why, in words.
+// meanwhile (see OutputPlace); this says why, in words.
 bool RefuseSpecialFile(int folder, const std::string& name, std::string* message)
 {
     struct stat info {};
@@ -548,7 +547,7 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     const int jobs = BatchJobCount(options);
     JobQueue queue;
     queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
-    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder, {}};
+    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder, nullptr, {}};
     const std::size_t groupFiles = GroupFilesFor(jobs);
     MemoryBudget budget;
     budget.Total = BatchMemoryBudgetBytes(options);

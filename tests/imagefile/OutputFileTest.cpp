@@ -22,10 +22,10 @@
 
 namespace {
 
-bool WriteAndCommit(const std::string& name, const std::string& text)
+bool WriteAndCommit(const std::string& name, const std::string& text, OutputPlace place = {})
 {
     OutputFile file{};
-    if (!OpenOutputFile(&file, name.c_str()))
+    if (!OpenOutputFile(&file, name.c_str(), place))
         return false;
     std::fputs(text.c_str(), file.Stream);
     return CommitOutputFile(&file);
@@ -354,12 +354,10 @@ TEST(OutputFile, AConfinedNameIsOnlyARegularFileOfItsFolder)
         ASSERT_EQ(lstat(path.c_str(), &before), 0);
         const int confined = open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(confined, 0);
-        ConfineOutputFiles(confined);
         // Only the last part of the name counts: the folder is the one given.
         errno = 0;
-        const bool written = WriteAndCommit("elsewhere/label.png", "new");
+        const bool written = WriteAndCommit("elsewhere/label.png", "new", OutputPlace{confined, nullptr});
         const int error = errno;
-        ConfineOutputFiles(-1);
         close(confined);
 
         EXPECT_EQ(written, c.Error == 0);
