@@ -66,14 +66,6 @@ const OutputFormat* FindOutputFormatNamed(std::string_view name)
     return nullptr;
 }
 
-const OutputFormat* FindOutputFormatOfMime(std::string_view mimeType)
-{
-    for (const OutputFormat& format : OutputFormats())
-        if (format.MimeType == mimeType)
-            return &format;
-    return nullptr;
-}
-
 std::string ListOutputExtensions(bool withDot, const OutputKind* kind)
 {
     std::vector<std::string_view> extensions;

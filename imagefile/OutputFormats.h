@@ -51,9 +51,6 @@ const OutputFormat* FindOutputFormat(std::string_view fileName);
 // (in lower case), or null.
 const OutputFormat* FindOutputFormatNamed(std::string_view name);
 
-// The format with this MIME type, or null.
-const OutputFormat* FindOutputFormatOfMime(std::string_view mimeType);
-
 // Every extension, with its dot, in order: ".png, .jpg, .jpeg, .tga, .pdf,
 // .svg or .eps" (separator ", ", last one " or "); only those of one kind
 // when kind is given.
