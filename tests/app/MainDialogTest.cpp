@@ -4,6 +4,7 @@
 #include "barcode/GlyphCache.h"
 #include "barcode/RenderBarcode.h"
 #include "imagefile/ImageFormatLimits.h"
+#include "imagefile/OutputFormats.h"
 #include "testing/ScriptedHost.h"
 #include "tests/support/TestSupport.h"
 
@@ -380,6 +381,20 @@ TEST_F(MainDialogTest, ACancelledFileDialogShowsNothing)
     EXPECT_EQ(host.FileDialogs[0].Title, "Save");
     EXPECT_EQ(host.FileDialogs[0].Types, SaveFileTypes);
     EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+// The Save dialog offers every format the command line writes, under the
+// labels and patterns it has always shown.
+TEST(SaveFileTypes, AreTheListOfFormatsUnderTheirKnownLabels)
+{
+    const std::vector<FileType> shown = {
+        {"PNG files", {"*.png"}, "png"},     {"JPEG files", {"*.jpg"}, "jpg"},  {"Targa files", {"*.tga"}, "tga"},
+        {"PDF document", {"*.pdf"}, "pdf"}, {"SVG image", {"*.svg"}, "svg"}, {"EPS image", {"*.eps"}, "eps"},
+    };
+    EXPECT_EQ(SaveFileTypes, shown);
+    ASSERT_EQ(SaveFileTypes.size(), OutputFormats().size());
+    for (std::size_t i = 0; i < SaveFileTypes.size(); ++i)
+        EXPECT_EQ(FindOutputFormat("code." + SaveFileTypes[i].DefaultExtension), &OutputFormats()[i]);
 }
 
 // Save proposes the digits printed under the bars: the value's twelve and
