@@ -6,9 +6,10 @@
 #include "cli/MemoryBudget.h"
 #include "cli/OutputJob.h"
 #include "cli/ProgressLine.h"
+#include "imagefile/OutputError.h"
 #include "imagefile/OutputFile.h"
 #include "imagefile/SaveInterruption.h"
-#include "imagefile/VectorWriter.h"
+#include "imagefile/OutputFormats.h"
 
 #include <algorithm>
 #include <atomic>
@@ -248,9 +249,10 @@ void CommitWorkerGroup(Worker* worker, BatchReport* report)
             report->Written.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
+        const OutputError failure{OutputFailure::CannotWrite, worker->Errors[i], worker->Pending[i].Path};
         ReportLine(report, worker->Pending[i].Line,
-                   "Cannot write image file " + EscapeControlBytes(worker->Pending[i].Path) + ": " +
-                       std::strerror(worker->Errors[i]));
+                   "Cannot write image file " + EscapeControlBytes(failure.Path) + ": " +
+                       DescribeOutputError(failure));
     }
     worker->Pending.clear();
 }
@@ -275,7 +277,8 @@ void ReleaseWorkerMemory(WorkerMemory* memory, MemoryBudget* budget)
 void ReserveJobMemory(Worker* worker, WorkerMemory* memory, const OutputJob& job, MemoryBudget* budget,
                       BatchReport* report)
 {
-    const bool vectorFile = IsVectorFileName(job.Path.c_str());
+    const OutputFormat* format = FindOutputFormat(job.Path);
+    const bool vectorFile = format && format->Kind == OutputKind::Vector;
     const std::uint64_t need = ImageJobMemoryBytes(job.Settings, vectorFile);
     if (need == memory->Reserved)
         return;
