@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <iterator>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -253,6 +255,44 @@ TEST(OutputFile, InterruptHandlersRemovePartialFiles)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"finished"});
     }
+}
+
+// A file whose owner goes without committing it is abandoned: its named
+// temporary file goes and its descriptors are closed, once, whichever of
+// its owners (moved from one to another, or into a group) holds it last.
+TEST(OutputFile, AnUncommittedFileIsAbandonedByItsLastOwner)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("target");
+    WriteFileBytes(path, {'o', 'l', 'd'});
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!RefuseUnnamedFiles())
+            _exit(2);
+        const auto openDescriptors = [] {
+            return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                 std::filesystem::directory_iterator{});
+        };
+        const auto before = openDescriptors();
+        {
+            OutputFile file{};
+            if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::Named)
+                _exit(3);
+            std::fputs("new", file.Stream);
+            OutputFile moved = std::move(file);
+            if (file.Stream || !moved.Stream)
+                _exit(4);
+            OutputFileGroup group;
+            group.Files.push_back(std::move(moved));
+        }
+        _exit(openDescriptors() == before ? 0 : 5);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"target"});
 }
 
 // Where the file system has no unnamed files, the named temporary file
