@@ -24,8 +24,10 @@ struct ImageWriteOptions {
     double RecordedDpi = 0;
 };
 
-// Every writer, and SaveImageFile, refuses a view that IsWritableRaster
-// refuses or that the format cannot hold, and then creates no file.
+// The file-name writers, each its format's encoder (OutputFormats.h) into a
+// file sink. Every writer, and SaveImageFile, refuses a view that
+// IsWritableRaster refuses or that the format cannot hold, and then creates
+// no file. On a failure of the system errno is its error.
 using ImageWriter = bool (*)(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
 
 // Targa of 1 to 4 bytes a pixel, at most 65535 pixels each way.
@@ -34,8 +36,8 @@ bool WriteTgaFile(const char* fileName, const RasterView& view, const ImageWrite
 // PNG: colour type from the bytes per pixel (1 to 4).
 bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
 
-// The PNG that WritePngFile writes, in memory (for the clipboard); empty when
-// the view is refused or memory runs short.
+// The PNG that WritePngFile writes, in memory; empty when the view is
+// refused or memory runs short.
 std::vector<std::uint8_t> EncodePngImage(const RasterView& view, const ImageWriteOptions& options);
 
 // Baseline JPEG/JFIF of 3-byte pixels.

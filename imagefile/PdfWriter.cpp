@@ -1,6 +1,7 @@
 #include "imagefile/ImageWriter.h"
 #include "imagefile/PostScriptPaths.h"
 #include "imagefile/VectorText.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/VectorWriter.h"
 
 #include <zlib.h>
@@ -131,4 +132,9 @@ bool FormatPdfDocument(const SymbolDrawing& drawing, const VectorWriteOptions& o
         *out = FormatPdf(drawing, stream, utc);
         return true;
     });
+}
+
+OutputError EncodePdf(const OutputContent& content, ByteSink& sink)
+{
+    return EncodeDocument(content, sink, HasPdfPageSize, FormatPdfDocument);
 }

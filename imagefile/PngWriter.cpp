@@ -1,6 +1,6 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
-#include "imagefile/OutputFile.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/RecordedResolution.h"
 
 #include <png.h>
@@ -57,12 +57,12 @@ constexpr std::array<int, MaxBytesPerPixel> ColourTypes = {
 // and produce a truncated file that looks complete to us.
 void PngWriteData(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* stream = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, stream) != length)
+    auto* sink = static_cast<ByteSink*>(png_get_io_ptr(png));
+    if (!sink->Write(data, length))
         png_error(png, "write failed");
 }
 
-// The stream is flushed, and checked, once the file is complete.
+// The sink is flushed, and checked, once the file is complete.
 void PngFlushData(png_structp /*png*/)
 {
 }
@@ -512,7 +512,7 @@ void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView
 
 // Everything that libpng may leave through longjmp lives here, with no object
 // that has a destructor, so that the jump skips nothing but plain data.
-bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteOptions& options,
+bool WritePngStream(ByteSink& sink, const RasterView& view, const ImageWriteOptions& options,
                     const char* creationTime, ImageDataEncoder& encoder)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngAbandonWrite, PngIgnoreMessage);
@@ -531,7 +531,7 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
     // libpng's default limit of a million pixels per side would refuse wide
     // images that the format, and the readers, take.
     png_set_user_limits(png, static_cast<png_uint_32>(MaxPngSide), static_cast<png_uint_32>(MaxPngSide));
-    png_set_write_fn(png, stream, PngWriteData, PngFlushData);
+    png_set_write_fn(png, &sink, PngWriteData, PngFlushData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(view.Width), static_cast<png_uint_32>(view.Height), BitDepth,
                  ColourTypes[static_cast<std::size_t>(view.BytesPerPixel - 1)], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -560,42 +560,40 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
 
 } // namespace
 
+OutputError EncodePng(const OutputContent& content, ByteSink& sink)
+{
+    if (!content.Image || !IsWritableRaster(*content.Image))
+        return {OutputFailure::ContentRefused, 0, {}};
+    const RasterView& view = *content.Image;
+    try {
+        const std::string creationTime = FormatCreationTime(CurrentUtcTime());
+        ImageDataEncoder encoder(view);
+        if (OutputError begun = sink.Begin())
+            return begun;
+        // libpng's and zlib's own failures set no errno: they are the
+        // encoder's, unless the sink refused the bytes first.
+        const bool written = WritePngStream(sink, view, content.ImageOptions, creationTime.c_str(), encoder);
+        return EndEncoding(sink, written ? OutputError{} : OutputError{OutputFailure::EncoderFailed, 0, {}});
+    } catch (const std::bad_alloc&) {
+        return EndEncoding(sink, OutputError{OutputFailure::OutOfMemory, 0, {}});
+    }
+}
+
 bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
 {
-    if (!fileName || !IsWritableRaster(view))
-        return false;
-
-    const std::string creationTime = FormatCreationTime(CurrentUtcTime());
-    return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        try {
-            ImageDataEncoder encoder(view);
-            return WritePngStream(stream, view, options, creationTime.c_str(), encoder);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    });
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    return WriteFileInFormat(fileName, FindOutputFormatNamed("png"), content);
 }
 
 std::vector<std::uint8_t> EncodePngImage(const RasterView& view, const ImageWriteOptions& options)
 {
-    if (!IsWritableRaster(view))
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    MemorySink sink;
+    if (EncodePng(content, sink))
         return {};
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    try {
-        const std::string creationTime = FormatCreationTime(CurrentUtcTime());
-        ImageDataEncoder encoder(view);
-        std::FILE* stream = open_memstream(&buffer, &size);
-        if (!stream)
-            return {};
-        const bool written = WritePngStream(stream, view, options, creationTime.c_str(), encoder);
-        // The buffer and its size are final only once the stream is closed.
-        const bool closed = std::fclose(stream) == 0;
-        const std::unique_ptr<char, void (*)(void*)> owned(buffer, std::free);
-        if (!written || !closed || !buffer)
-            return {};
-        return std::vector<std::uint8_t>(buffer, buffer + size);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    return std::move(sink.Bytes);
 }

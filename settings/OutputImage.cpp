@@ -27,11 +27,5 @@ ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings)
 
 bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings)
 {
-    return SaveOutputImageAs(path, path, image, settings);
-}
-
-bool SaveOutputImageAs(const char* path, const char* formatName, const BarcodeImage& image,
-                       const BarcodeSettings& settings)
-{
-    return SaveImageFileAs(path, formatName, MakeRasterView(image), MakeOutputWriteOptions(settings));
+    return SaveImageFile(path, MakeRasterView(image), MakeOutputWriteOptions(settings));
 }

@@ -28,11 +28,6 @@ double OutputRecordedDpi(const BarcodeSettings& settings);
 ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings);
 
 // Writes the image rendered for the settings to path in the format its
-// extension names. On failure errno tells why the system refused; a caller
-// that cleared errno finds it still 0 when the image does not fit the format.
+// extension names; false when it could not. MakeOutput is the way to make an
+// output and learn why it failed.
 bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings);
-
-// The same in the format formatName's extension names, for a path without one
-// (standard output).
-bool SaveOutputImageAs(const char* path, const char* formatName, const BarcodeImage& image,
-                       const BarcodeSettings& settings);

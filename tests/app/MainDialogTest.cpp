@@ -4,13 +4,17 @@
 #include "barcode/GlyphCache.h"
 #include "barcode/RenderBarcode.h"
 #include "imagefile/ImageFormatLimits.h"
+#include "imagefile/OutputFormats.h"
 #include "testing/ScriptedHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
 
@@ -349,7 +353,9 @@ TEST_F(MainDialogTest, CopyReportsAClipboardThatCannotBeTaken)
 {
     host.ClipboardAvailable = false;
     host.Press(IdCopy);
-    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot copy image to clipboard"});
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{
+                                   "Cannot copy image to clipboard\n"
+                                   "the clipboard did not take the image; another program may hold it"});
 }
 
 TEST_F(MainDialogTest, AShortValueLeavesAWhitePreviewOfTheSymbolsSize)
@@ -377,6 +383,20 @@ TEST_F(MainDialogTest, ACancelledFileDialogShowsNothing)
     EXPECT_EQ(host.FileDialogs[0].Title, "Save");
     EXPECT_EQ(host.FileDialogs[0].Types, SaveFileTypes);
     EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+// The Save dialog offers every format the command line writes, under the
+// labels and patterns it has always shown.
+TEST(SaveFileTypes, AreTheListOfFormatsUnderTheirKnownLabels)
+{
+    const std::vector<FileType> shown = {
+        {"PNG files", {"*.png"}, "png"},     {"JPEG files", {"*.jpg"}, "jpg"},  {"Targa files", {"*.tga"}, "tga"},
+        {"PDF document", {"*.pdf"}, "pdf"}, {"SVG image", {"*.svg"}, "svg"}, {"EPS image", {"*.eps"}, "eps"},
+    };
+    EXPECT_EQ(SaveFileTypes, shown);
+    ASSERT_EQ(SaveFileTypes.size(), OutputFormats().size());
+    for (std::size_t i = 0; i < SaveFileTypes.size(); ++i)
+        EXPECT_EQ(FindOutputFormat("code." + SaveFileTypes[i].DefaultExtension), &OutputFormats()[i]);
 }
 
 // Save proposes the digits printed under the bars: the value's twelve and
@@ -408,8 +428,56 @@ TEST_F(MainDialogTest, AnUnknownExtensionReportsTheWriteAndCreatesNoFile)
     TemporaryFolder folder;
     host.NextFileName = folder.File("code.tif");
     host.Press(IdSaveAs);
-    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot write image file"});
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{
+                                   "Cannot write image file\n"
+                                   "the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps"});
     EXPECT_TRUE(folder.Names().empty());
+}
+
+// The system's refusal of a file is the second line of the error box, in
+// the words the command line gives for the same file: raster and vector,
+// opened in a folder that is a plain file, a missing one, and one where no
+// file may be made whoever asks (sysfs refuses even root).
+TEST_F(MainDialogTest, AFailedWriteGivesTheSameReasonAsTheCommandLine)
+{
+    TemporaryFolder folder;
+    WriteFileBytes(folder.File("plain"), {'x'});
+    const std::string sysfsName = "/sys/lumistrand-" + std::to_string(getpid()) + ".png";
+    const int sysfsError = [&] {
+        const int fd = open(sysfsName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        close(fd);
+        unlink(sysfsName.c_str());
+        return 0;
+    }();
+    const struct {
+        const char* Why;
+        std::string Path;
+        int Error;   // what the system says; 0 skips the case
+    } cases[] = {
+        {"PNG in a plain file", folder.File("plain/code.png"), ENOTDIR},
+        {"PDF in a plain file", folder.File("plain/code.pdf"), ENOTDIR},
+        {"Targa in a missing folder", folder.File("missing/code.tga"), ENOENT},
+        {"SVG in a missing folder", folder.File("missing/code.svg"), ENOENT},
+        {"PNG where no file may be made", sysfsName, sysfsError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        if (c.Error == 0) {
+            std::printf("Skipping \"%s\": the system lets the file be made\n", c.Why);
+            continue;
+        }
+        const std::string reason = std::strerror(c.Error);
+        host.ErrorBoxes.clear();
+        host.NextFileName = c.Path;
+        host.Press(IdSaveAs);
+        EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot write image file\n" + reason});
+        std::string output;
+        RunCommand(std::string(LUMISTRAND_CLI_PATH) + " --output " + ShellQuote(c.Path) + " 2>&1", &output);
+        EXPECT_EQ(output, "lumistrand-cli: Cannot write image file " + c.Path + ": " + reason + "\n");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plain"});
 }
 
 TEST_F(MainDialogTest, SaveWritesTheImageAtTheImageResolution)

@@ -38,6 +38,10 @@
 #include <QCursor>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <ctime>
 #include <chrono>
 #include <deque>
@@ -756,6 +760,41 @@ private slots:
         QFile saved(typed + QStringLiteral(".png"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    }
+
+    // Save into a folder where no file may be made, whoever asks: sysfs
+    // refuses a new file even to root, as a read-only folder refuses any
+    // other user. The error box keeps its first line and gives the system's
+    // reason on the second, the words the command line uses for it.
+    void aRefusedSaveShowsTheSystemsReasonOnTheSecondLine()
+    {
+        const QString name = QStringLiteral("/sys/lumistrand-%1.png").arg(QCoreApplication::applicationPid());
+        const QByteArray path = name.toLocal8Bit();
+        const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int error = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(path.constData());
+            QSKIP("this system lets a file be made in /sys");
+        }
+        QString text;
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        script.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        WaitForCommand();
+        QCOMPARE(script.Seen, (QStringList{"QFileDialog", "QMessageBox"}));
+        QCOMPARE(text, QStringLiteral("Cannot write image file\n") + QString::fromLocal8Bit(std::strerror(error)));
     }
 
     void theSaveDialogAsksBeforeReplacingAFile()
