@@ -191,9 +191,10 @@ std::vector<std::uint8_t> FilterRowsWithUp(const DecodedImage& image)
     filtered.reserve((rowBytes + 1) * static_cast<std::size_t>(image.Height));
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.Height); ++y) {
         const std::uint8_t* row = image.Pixels.data() + y * rowBytes;
+        const std::uint8_t* above = y > 0 ? row - rowBytes : nullptr;
         filtered.push_back(2);
         for (std::size_t i = 0; i < rowBytes; ++i)
-            filtered.push_back(static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - rowBytes] : 0)));
+            filtered.push_back(static_cast<std::uint8_t>(row[i] - (above != nullptr ? above[i] : 0)));
     }
     return filtered;
 }

@@ -105,7 +105,7 @@ TEST(RecordedResolution, JpegStatesItAsTheJfifDensityInDotsPerInch)
         const auto segments = ReadJpegHeaderSegments(ReadFileBytes(path));
         ASSERT_GE(segments.size(), 2u);
         ASSERT_EQ(segments[1].Marker, App0);
-        const auto dpi = static_cast<std::uint8_t>(c.Dpi);
+        const auto dpi = static_cast<std::uint8_t>(static_cast<int>(c.Dpi) & 0xFF);
         const auto high = static_cast<std::uint8_t>(static_cast<int>(c.Dpi) >> 8);
         const std::vector<std::uint8_t> jfif = {'J', 'F', 'I', 'F', 0, 1, 1, 1, high, dpi, high, dpi, 0, 0};
         EXPECT_EQ(segments[1].Data, jfif);
