@@ -27,7 +27,6 @@ bool RunCopyCommand(DialogHost& host, const BarcodeSettings& settings, std::func
                 *content = TakeClipboardContent(&image, OutputRecordedDpi(settings), FormatOutputSvg(settings));
                 host.PackClipboardContent(**content);
             }
-            ReleaseBarcodeImage(&image);
         },
         [&host, content, ended = std::move(ended)] {
             if (!content->has_value())

@@ -28,7 +28,6 @@ void SaveImage(const BarcodeSettings& settings, const std::string& name, SaveOut
     BarcodeImage image{};
     outcome->Rendered = RenderOutputImage(settings, &image);
     outcome->Saved = outcome->Rendered && SaveOutputImage(name.c_str(), image, settings);
-    ReleaseBarcodeImage(&image);
 }
 
 } // namespace

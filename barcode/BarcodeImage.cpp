@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 
 // A raster of this size or more asks for transparent huge pages: touching
@@ -62,11 +63,42 @@ static PixelMemory* AllocatePixels(std::int32_t width, std::int32_t height)
     return memory;
 }
 
+BarcodeImage::BarcodeImage(std::uint8_t* pixels, DrawingContext* memoryDC, PixelMemory* bitmap, std::int32_t width,
+                           std::int32_t height)
+    : Pixels(pixels), MemoryDC(memoryDC), Bitmap(bitmap), Width(width), Height(height)
+{
+}
+
+BarcodeImage::BarcodeImage(BarcodeImage&& other) noexcept
+    : Pixels(std::exchange(other.Pixels, nullptr)), MemoryDC(std::exchange(other.MemoryDC, nullptr)),
+      Bitmap(std::exchange(other.Bitmap, nullptr)), Width(std::exchange(other.Width, 0)),
+      Height(std::exchange(other.Height, 0))
+{
+}
+
+BarcodeImage& BarcodeImage::operator=(BarcodeImage&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseBarcodeImage(this);
+        Pixels = std::exchange(other.Pixels, nullptr);
+        MemoryDC = std::exchange(other.MemoryDC, nullptr);
+        Bitmap = std::exchange(other.Bitmap, nullptr);
+        Width = std::exchange(other.Width, 0);
+        Height = std::exchange(other.Height, 0);
+    }
+    return *this;
+}
+
+BarcodeImage::~BarcodeImage()
+{
+    ReleaseBarcodeImage(this);
+}
+
 bool CreateBarcodeImage(BarcodeImage* image, std::int32_t width, std::int32_t height)
 {
     if (!image)
         return false;
-    *image = BarcodeImage{};
+    ReleaseBarcodeImage(image);
 
     image->MemoryDC = CreateDrawingContext();
     if (!image->MemoryDC)
@@ -92,7 +124,11 @@ bool ReleaseBarcodeImage(BarcodeImage* image)
         std::free(image->Bitmap->Bytes);
         delete image->Bitmap;
     }
-    *image = BarcodeImage{};
+    image->Pixels = nullptr;
+    image->MemoryDC = nullptr;
+    image->Bitmap = nullptr;
+    image->Width = 0;
+    image->Height = 0;
     return true;
 }
 

@@ -212,7 +212,6 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W
     }
 
     if (image->Width != layout.ImageWidth || image->Height != layout.ImageHeight) {
-        ReleaseBarcodeImage(image);
         CreateBarcodeImage(image, layout.ImageWidth, layout.ImageHeight);
     }
     if (!image->Pixels)
@@ -247,7 +246,6 @@ bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, doubl
     const std::int32_t width = std::clamp(maxWidth, 0, layout.ImageWidth);
     const std::int32_t height = std::clamp(maxHeight, 0, layout.ImageHeight);
     if (image->Width != width || image->Height != height) {
-        ReleaseBarcodeImage(image);
         CreateBarcodeImage(image, width, height);
     }
     if (!image->Pixels)

@@ -103,11 +103,9 @@ bool FormatInfoReport(const BarcodeSettings& settings, bool json, std::string* t
     BarcodeFigures figures{};
     if (!RenderOutputImage(settings, &image) || !ComputeBarcodeFigures(settings, &figures)) {
         *message = "Barcode cannot be generated: " + DescribeRenderFailure(FindOutputRenderFailure(image, settings));
-        ReleaseBarcodeImage(&image);
         return false;
     }
     const ScanCheck check = CheckImageScans(image, settings);
-    ReleaseBarcodeImage(&image);
     *text = json ? FormatJson(figures, check) : FormatPlain(settings, figures, check);
     *scans = check.Scans;
     return true;

@@ -134,7 +134,6 @@ ScanCheck CheckOutputScans(const BarcodeSettings& settings)
 {
     BarcodeImage image{};
     const ScanCheck check = CheckOutputScansInto(settings, &image);
-    ReleaseBarcodeImage(&image);
     return check;
 }
 

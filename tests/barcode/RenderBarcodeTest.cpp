@@ -83,7 +83,6 @@ TEST(BarcodeLayout, RefusesSizesNoRasterCanHave)
 class RenderedDefault : public ::testing::TestWithParam<double> {
 protected:
     void SetUp() override { ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, GetParam())); }
-    void TearDown() override { ReleaseBarcodeImage(&image); }
     BarcodeImage image{};
 };
 
@@ -185,19 +184,18 @@ TEST(RenderBarcode, ReusesTheImageWhenThePixelSizeIsUnchanged)
 {
     BarcodeImage image{};
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    const BarcodeImage first = image;
+    const std::uint8_t* const firstPixels = image.Pixels;
     const std::vector<std::uint8_t> pixels(image.Pixels, image.Pixels + 444 * 307 * 3);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Pixels, first.Pixels);
+    EXPECT_EQ(image.Pixels, firstPixels);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.Pixels));
 
     ASSERT_TRUE(RenderBarcode(&image, "400638133393", DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Pixels, first.Pixels);
+    EXPECT_EQ(image.Pixels, firstPixels);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 2, DefaultHeightMm * 2, 300));
     EXPECT_EQ(image.Width, 884);
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
@@ -209,7 +207,6 @@ TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
     EXPECT_EQ(image.Height, 307);
     for (std::size_t i = 0; i < 444u * 307u * 3u; ++i)
         ASSERT_EQ(image.Pixels[i], 255);
-    ReleaseBarcodeImage(&image);
     EXPECT_FALSE(RenderBarcode(nullptr, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
 }
 
@@ -223,7 +220,6 @@ TEST(RenderBarcode, ZeroSizeFailsWithoutPixels)
     // The same size again fails without a new attempt; another size recovers.
     EXPECT_FALSE(RenderBarcode(&image, DefaultValue, 0, 0, 300));
     EXPECT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 72));
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
@@ -240,7 +236,6 @@ TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
     for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300}) {
         EXPECT_FALSE(RenderBarcode(&image, DefaultValue, bad, DefaultHeightMm, 300));
         EXPECT_EQ(image.Pixels, nullptr);
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -255,7 +250,6 @@ TEST(RenderBarcode, NegativeSizesFailAtOnceWithoutAllocating)
         BarcodeImage image{};
         EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D)) << c.W << " " << c.H << " " << c.D;
         EXPECT_EQ(image.Pixels, nullptr);
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -285,7 +279,6 @@ TEST(RenderBarcode, LargeDigitsAddLittleToTheRaster)
         BarcodeImage image{};
         if (!RenderBarcode(&image, DefaultValue, W, H, D))
             _exit(1);
-        ReleaseBarcodeImage(&image);
     });
     ASSERT_GE(growth, 0) << "the render failed or ran out of memory";
     EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
@@ -301,7 +294,6 @@ TEST(RenderBarcode, ZeroBarHeightLeavesGuardsAndDigits)
     EXPECT_LE(layout.DigitRow, 0);
     EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[0], 0), 0);   // start guard
     EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[5], 0), 255); // a normal bar is gone
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, ZoomDoublesEveryLength)
@@ -364,8 +356,6 @@ TEST(RenderBarcode, SamePixelsAsThePlainWayOfDrawing)
         ASSERT_EQ(rendered.Height, reference.Height);
         const auto bytes = static_cast<std::size_t>(ImageStride(rendered.Width) * rendered.Height);
         EXPECT_TRUE(std::equal(rendered.Pixels, rendered.Pixels + bytes, reference.Pixels));
-        ReleaseBarcodeImage(&rendered);
-        ReleaseBarcodeImage(&reference);
     }
 }
 

@@ -36,7 +36,6 @@ TEST(FindRenderFailure, NamesTheObstacleTheRendererMet)
         BarcodeImage image{};
         EXPECT_FALSE(RenderBarcode(&image, c.Value, c.WidthMm, c.HeightMm, c.Dpi)) << c.Name;
         EXPECT_EQ(FindRenderFailure(image, c.Value, c.WidthMm, c.HeightMm, c.Dpi), c.Expected) << c.Name;
-        ReleaseBarcodeImage(&image);
     }
 }
 
