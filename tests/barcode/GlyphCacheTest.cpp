@@ -111,8 +111,7 @@ TEST(GlyphCache, GlyphsTooLargeToKeepDrawTheSamePixels)
             ASSERT_TRUE(CreateBarcodeImage(&image, Side, Side));
             ASSERT_NE(image.Pixels, nullptr);
             std::memset(image.Pixels, Grey, static_cast<std::size_t>(ImageStride(Side) * Side));
-            SelectFont(image.MemoryDC, &font);
-            EXPECT_TRUE(DrawCharacter(image.MemoryDC, p.X, p.Y, '8'));
+            EXPECT_TRUE(DrawCharacter(image.MemoryDC, font, p.X, p.Y, '8'));
             rasters[k] = RasterBytes(image);
         }
         EXPECT_EQ(rasters[0], rasters[1]);

@@ -322,10 +322,8 @@ bool RenderReference(BarcodeImage* image, const char* value, double W, double H,
         return false;
     std::memset(image->Pixels, 0xFF, static_cast<std::size_t>(ImageStride(image->Width) * image->Height));
     const GlyphFont font{layout.FontHeight, 1};
-    SelectFont(image->MemoryDC, &font);
     for (std::size_t j = 0; j < 14; ++j)
-        DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
-    SelectFont(image->MemoryDC, nullptr);
+        DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
     for (int i = 0; i < 95; ++i) {
         const auto m = static_cast<std::size_t>(i);
         if (symbol.Modules[m])
