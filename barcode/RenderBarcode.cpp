@@ -200,15 +200,40 @@ bool DrawSymbolCorner(BarcodeImage* image, const Ean13Symbol& symbol, const Barc
     return true;
 }
 
+// Records the reason for the caller, who may not want it.
+bool Refuse(RenderFailure reason, RenderFailure* failure)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+// Why a raster of width x height has no pixels after CreateBarcodeImage.
+RenderFailure MissingPixels(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return RenderFailure::NoPixels;
+    if (ImageBytes(width, height) > MaxImageBytes)
+        return RenderFailure::TooLarge;
+    return RenderFailure::OutOfMemory;
+}
+
+// Why the digits could not be drawn: a face that never opened, or one that
+// failed on a glyph.
+RenderFailure UndrawnDigits()
+{
+    return GetDigitFace() ? RenderFailure::DigitsNotDrawn : RenderFailure::NoFont;
+}
+
 } // namespace
 
-bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D)
+bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D, RenderFailure* failure)
 {
-    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0);
+    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0, failure);
 }
 
 bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W, double H, double D,
-                                double barWidthReductionMm)
+                                double barWidthReductionMm, RenderFailure* failure)
 {
     if (!image)
         return false;
@@ -217,50 +242,61 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W
     if (!ComputeBarcodeLayout(W, H, D, &layout)) {
         // No raster can have this size: the same outcome as a failed allocation.
         ReleaseBarcodeImage(image);
-        return false;
+        return Refuse(RenderFailure::NoImageSize, failure);
     }
 
-    if (image->Width != layout.ImageWidth || image->Height != layout.ImageHeight) {
+    if (image->Width != layout.ImageWidth || image->Height != layout.ImageHeight)
         CreateBarcodeImage(image, layout.ImageWidth, layout.ImageHeight);
-    }
     if (!image->Pixels)
-        return false;
+        return Refuse(MissingPixels(layout.ImageWidth, layout.ImageHeight), failure);
 
+    // A value that cannot be encoded, or digits that cannot be drawn: white
+    // paper of the symbol's size, never a symbol without its digits.
     Ean13Symbol symbol{};
-    const bool drawn = value && EncodeEan13(value, &symbol) && DrawSymbol(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D));
-    if (!drawn) {
-        // A value too short, or digits that cannot be drawn: white paper of
-        // the symbol's size, never a symbol without its digits.
+    if (!value || !EncodeEan13(value, &symbol)) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+        return Refuse(RenderFailure::InvalidValue, failure);
     }
-    return drawn;
+    if (!DrawSymbol(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D))) {
+        FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+        return Refuse(UndrawnDigits(), failure);
+    }
+    return true;
 }
 
 bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, double H, double D,
-                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight)
+                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
+                         RenderFailure* failure)
 {
     if (!image)
         return false;
     BarcodeLayout layout{};
     // Only the whole image's size is asked about: the corner never takes
     // more than its own pixels.
-    if (!ComputeBarcodeLayout(W, H, D, &layout) || layout.ImageWidth <= 0 || layout.ImageHeight <= 0 ||
+    if (!ComputeBarcodeLayout(W, H, D, &layout)) {
+        ReleaseBarcodeImage(image);
+        return Refuse(RenderFailure::NoImageSize, failure);
+    }
+    if (layout.ImageWidth <= 0 || layout.ImageHeight <= 0 ||
         ImageBytes(layout.ImageWidth, layout.ImageHeight) > MaxImageBytes) {
         ReleaseBarcodeImage(image);
-        return false;
+        return Refuse(MissingPixels(layout.ImageWidth, layout.ImageHeight), failure);
     }
     const std::int32_t width = std::clamp(maxWidth, 0, layout.ImageWidth);
     const std::int32_t height = std::clamp(maxHeight, 0, layout.ImageHeight);
-    if (image->Width != width || image->Height != height) {
+    if (image->Width != width || image->Height != height)
         CreateBarcodeImage(image, width, height);
-    }
     if (!image->Pixels)
-        return false;
+        return Refuse(MissingPixels(width, height), failure);
 
     Ean13Symbol symbol{};
-    const bool drawn = value && EncodeEan13(value, &symbol) &&
-                       DrawSymbolCorner(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D));
-    if (!drawn)
+    if (!value || !EncodeEan13(value, &symbol)) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
-    return drawn;
+        return Refuse(RenderFailure::InvalidValue, failure);
+    }
+    if (!DrawSymbolCorner(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D))) {
+        FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+        return Refuse(UndrawnDigits(), failure);
+    }
+    return true;
 }

@@ -101,8 +101,10 @@ bool FormatInfoReport(const BarcodeSettings& settings, bool json, std::string* t
 {
     BarcodeImage image{};
     BarcodeFigures figures{};
-    if (!RenderOutputImage(settings, &image) || !ComputeBarcodeFigures(settings, &figures)) {
-        *message = "Barcode cannot be generated: " + DescribeRenderFailure(FindOutputRenderFailure(image, settings));
+    // The figures fail only where the render does, which says why.
+    RenderFailure failure{};
+    if (!RenderOutputImage(settings, &image, &failure) || !ComputeBarcodeFigures(settings, &figures)) {
+        *message = "Barcode cannot be generated: " + DescribeRenderFailure(failure);
         return false;
     }
     const ScanCheck check = CheckImageScans(image, settings);

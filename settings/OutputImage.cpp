@@ -3,10 +3,11 @@
 #include "barcode/RenderBarcode.h"
 #include "imagefile/SaveImageFile.h"
 
-bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image)
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure)
 {
     return RenderBarcodeWithReduction(image, settings.ValueText.c_str(), ZoomedWidthMm(settings),
-                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm);
+                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm,
+                                      failure);
 }
 
 RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings)

@@ -14,10 +14,12 @@
 inline constexpr std::int32_t OutputJpegQuality = 99;
 
 // Renders into *image (reused when its buffer fits); false when the settings
-// give no image, with *image left as RenderBarcode leaves it.
-bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image);
+// give no image, with *image left as RenderBarcode leaves it and *failure,
+// when given, saying why.
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure = nullptr);
 
-// Why RenderOutputImage refused these settings.
+// Why RenderOutputImage refused these settings, worked out afterwards
+// (FindRenderFailure) for a caller that did not keep its report.
 RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings);
 
 // The resolution the output states: ImageDpi when the settings ask for it to

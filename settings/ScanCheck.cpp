@@ -139,7 +139,7 @@ ScanCheck CheckOutputScans(const BarcodeSettings& settings)
 
 ScanCheck CheckOutputScansInto(const BarcodeSettings& settings, BarcodeImage* image)
 {
-    return RenderOutputImage(settings, image)
-        ? CheckImageScans(*image, settings)
-        : ScanCheck{false, DescribeMissingImage(FindOutputRenderFailure(*image, settings))};
+    RenderFailure failure{};
+    return RenderOutputImage(settings, image, &failure) ? CheckImageScans(*image, settings)
+                                                         : ScanCheck{false, DescribeMissingImage(failure)};
 }
