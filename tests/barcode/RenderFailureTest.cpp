@@ -27,6 +27,7 @@ const FailureCase FailureCases[] = {
         {"above the limit", "012345678901", 313.5, 228.5, 3000, RenderFailure::TooLarge},
         {"short value", "01234", 31.35, 22.85, 300, RenderFailure::InvalidValue},
         {"no value", nullptr, 31.35, 22.85, 300, RenderFailure::InvalidValue},
+    {"a letter among the digits", "01234a678901", 31.35, 22.85, 300, RenderFailure::InvalidValue},
         // The size comes first, as in the renderer.
         {"short value above the limit", "01234", 313.5, 228.5, 3000, RenderFailure::TooLarge},
 };
