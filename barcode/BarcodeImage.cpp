@@ -8,12 +8,10 @@
 #include <utility>
 #include <sys/mman.h>
 
-// A raster of this size or more asks for transparent huge pages: touching
-// every 4 KiB page of a fresh raster for the first time cost more than
-// rendering into it, and a 2 MiB page is faulted in once for 512 of them.
-// On the virtual machines measured a first touch costs about 11 us a page
-// and a whole huge page about 150 us, so even the default 300 dpi image
-// (409 KB, 100 pages) gains a millisecond.
+// A raster of this size or more asks for transparent huge pages: the first
+// touch of each 4 KiB page of a fresh raster is a page fault, which can cost
+// more than rendering into it, and a 2 MiB page is faulted in once for 512
+// of them. Even the default 300 dpi image spans about a hundred small pages.
 constexpr std::uint64_t HugePageRasterBytes = std::uint64_t{256} << 10;
 constexpr std::uint64_t HugePageBytes = std::uint64_t{2} << 20;
 

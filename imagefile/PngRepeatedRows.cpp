@@ -87,8 +87,8 @@ std::size_t MatchLengthCode(std::size_t length)
 
 // The code of a run's block, from the row width alone: short codes for the few
 // symbols a repeated row needs (the filter byte, a zero, copies of the byte
-// before), sent in the block's header. The fixed code took 13 bits for each
-// copy and made an image at 1200 dpi, zoom 200 %, a quarter larger than zlib.
+// before), sent in the block's header. The fixed code takes 13 bits for each
+// copy, far more than zlib's own blocks spend on the same rows.
 RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
 {
     RunBlockCode code;

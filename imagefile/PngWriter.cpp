@@ -28,15 +28,14 @@ constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;        // zlib's and libpng's default
 constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
 // Repeated rows go to zlib in blocks of about this size, so a run costs a few
-// calls instead of one a row. Each fresh page of the block is a page fault
-// (about 10 us on a virtual machine) in a process that writes one small image.
+// calls instead of one a row. The block stays small: each of its fresh pages
+// is a page fault in a process that writes one small image.
 constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
 // Runs of repeated rows at least this long are encoded by us rather than by
 // zlib. Each needs a full flush (zlib clears its hash table and forgets the
-// rows before), which the shortest runs do not pay back: encoding every run
-// made a default batch slower and its files larger. From 2 to 64 KiB the time
-// did not change measurably; from 4 KiB the default image's short run below
-// the bars is encoded too, a percent off its size.
+// rows before), which the shortest runs do not pay back in time or in size.
+// At this length the default image's short run below the bars is encoded
+// too.
 constexpr std::size_t MinEncodedRunBytes = 4 * 1024;
 // Our encoded bytes reach the image data in pieces of about this size.
 constexpr std::size_t EncodedPieceBytes = 4096;
@@ -199,9 +198,9 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
 }
 
 // The repeated rows are all alike, so their checksum comes from one row's by
-// doubling rather than from summing them all again: the summing was an
-// eighth of a batch's CPU time. Adler-32 needs the length only modulo its
-// prime, which keeps the doubled lengths from overflowing.
+// doubling rather than from summing them all again, which would read every
+// byte of a run that the block itself never reads. Adler-32 needs the length
+// only modulo its prime, which keeps the doubled lengths from overflowing.
 void CountRepeatedRows(ImageDataEncoder& encoder, std::size_t rows)
 {
     constexpr std::size_t AdlerPrime = 65521;
@@ -227,7 +226,8 @@ void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t
 }
 
 // A long run of rows equal to the one above, encoded by us as one block:
-// deflating its zeros was most of a batch's CPU time. The full flush before
+// deflating its zeros is a search through bytes known in advance. The full
+// flush before
 // it ends every reference back, so what zlib makes after it refers only to
 // what zlib has seen since.
 void EncodeRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
@@ -272,8 +272,9 @@ void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
 }
 
 // The rows, filtered with Up, as one zlib stream in IDAT chunks. Up alone:
-// choosing a filter for every row cost two thirds of the write, while a
-// barcode's rows mostly repeat the one above, which Up turns into zeros. Rows
+// choosing a filter for every row means trying every filter on every row,
+// while a barcode's rows mostly repeat the one above, which Up turns into
+// zeros. Rows
 // equal to the one above are counted and go in together.
 void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
 {
