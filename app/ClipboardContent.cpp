@@ -52,17 +52,17 @@ ClipboardContent MakeClipboardContent(const BarcodeImage& image, double recorded
 
 ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::string svg)
 {
-    // A copy of the record, not of the pixels: it stays valid until the
+    // The image is read through the record it is moved into until the early
     // release, after which only the block is read.
-    const BarcodeImage pixels = *image;
-    return EncodeContent(pixels, image, recordedDpi, {}, std::move(svg));
+    BarcodeImage taken = std::move(*image);
+    return EncodeContent(taken, &taken, recordedDpi, {}, std::move(svg));
 }
 
 ClipboardContent TakeClipboardContentWithPng(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
                                              std::string svg)
 {
-    const BarcodeImage pixels = *image;
-    return EncodeContent(pixels, image, recordedDpi, std::move(png), std::move(svg));
+    BarcodeImage taken = std::move(*image);
+    return EncodeContent(taken, &taken, recordedDpi, std::move(png), std::move(svg));
 }
 
 bool HasClipboardImage(const ClipboardContent& content)

@@ -50,7 +50,6 @@ void MakeClipboardOutput(DialogHost& host, const BarcodeSettings& settings, Copy
             work->Problem.Write = {OutputFailure::OutOfMemory, 0, {}};
         }
     }
-    ReleaseBarcodeImage(&image);
 }
 
 } // namespace

@@ -55,7 +55,6 @@ bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::fu
             FileSink sink(name);
             BarcodeImage image{};
             *outcome = MakeOutput(request, sink, &image);
-            ReleaseBarcodeImage(&image);
         },
         [&host, settings, outcome, ended = std::move(ended)] {
             if (outcome->Problem)

@@ -46,8 +46,8 @@ constexpr rlim_t SpareDescriptors = 64;
 constexpr auto ProgressPeriod = std::chrono::milliseconds(200);
 // Each image asks for the compressor's tables and buffers afresh (a few
 // hundred KiB). Left to malloc's defaults they are mapped and unmapped every
-// time, and touching fresh pages cost a fifth of the CPU time of a default
-// batch; kept in the heap they are reused from line to line. Rasters up to
+// time, and every image pays again for touching fresh pages; kept in the
+// heap they are reused from line to line. Rasters up to
 // this size are kept as well: a batch makes the same size over and over.
 constexpr int KeptAllocationBytes = 32 << 20;
 constexpr int KeptFreeBytes = 128 << 20;

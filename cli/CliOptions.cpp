@@ -4,7 +4,7 @@
 #include "cli/BatchOptions.h"
 #include "cli/EscapeControlBytes.h"
 #include "barcode/BarcodeGeometry.h"
-#include "barcode/Ean13.h"
+#include "barcode/ValueRules.h"
 #include "imagefile/OutputFormats.h"
 #include "settings/SuggestedWidth.h"
 
@@ -325,18 +325,10 @@ const std::string& CliUsageText()
 
 bool ValidateValueText(const char* subject, const std::string& text, std::string* digits, std::string* error)
 {
-    const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!allDigits || (text.size() != ValueLength && text.size() != ValueLength + 1)) {
-        *error = std::string(subject) + " takes 12 digits, or 13 whose last is the check digit, not " + Quote(text);
-        return false;
-    }
-    std::array<int, ValueLength> values{};
-    for (std::size_t i = 0; i < ValueLength; ++i)
-        values[i] = text[i] - '0';
-    const char check = static_cast<char>('0' + ComputeEan13CheckDigit(values));
-    if (text.size() == ValueLength + 1 && text[ValueLength] != check) {
-        *error = std::string(subject) + " " + text + " has the wrong check digit " + text[ValueLength] +
-            "; the right one is " + check + " (" + text.substr(0, ValueLength) + check + ")";
+    static_assert(ValueLength == ValueDataDigits, "the dialog's field holds the data digits");
+    const ValueCheck check = CheckValueText(text);
+    if (check.Fault != ValueFault::None) {
+        *error = DescribeValueFault(check, subject, text, Quote(text));
         return false;
     }
     *digits = text.substr(0, ValueLength);

@@ -87,7 +87,6 @@ int main(int argc, char** argv)
     std::string message;
     std::string warning;
     const bool written = WriteOutputJob(job, &image, &message, &warning);
-    ReleaseBarcodeImage(&image);
     if (!written) {
         std::fprintf(stderr, "lumistrand-cli: %s\n", message.c_str());
         return ExitFailure;

@@ -22,6 +22,10 @@ struct ImageWriteOptions {
     // JFIF density in dots per inch) state; 0 states none, and leaves the
     // file as it would be without this field. Targa has no place for it.
     double RecordedDpi = 0;
+    // PNG: long runs of rows equal to the one above go into the image data
+    // as deflate blocks of the writer's own (imagefile/PngRepeatedRows.h);
+    // false leaves every row to zlib. The pixels are the same either way.
+    bool PngRunBlocks = true;
 };
 
 // The file-name writers, each its format's encoder (OutputFormats.h) into a

@@ -59,8 +59,9 @@ OutputOutcome CheckDrawingScans(const OutputRequest& request, BarcodeImage* imag
         outcome.Scan = CheckOutputScansInto(request.Settings, image);
         return outcome;
     }
-    if (!RenderOutputImage(request.Settings, image))
-        return RefuseUncheckable(FindOutputRenderFailure(*image, request.Settings));
+    RenderFailure failure{};
+    if (!RenderOutputImage(request.Settings, image, &failure))
+        return RefuseUncheckable(failure);
     const ScanCheck check = CheckImageScans(*image, request.Settings);
     return check.Scans ? outcome : RefuseUnscannable(check);
 }
@@ -100,8 +101,9 @@ OutputOutcome MakeImage(const OutputRequest& request, ByteSink& sink, BarcodeIma
     // refuses the others at once, with its own reason.
     if (CheckOutputSize(request.Settings, request.Format).Verdict == OutputSizeVerdict::BeyondFormat)
         return RefuseWrite({OutputFailure::TooLargeForFormat, 0, sink.Path()});
-    if (!RenderOutputImage(request.Settings, image))
-        return Refuse(OutputStage::Render, FindOutputRenderFailure(*image, request.Settings));
+    RenderFailure failure{};
+    if (!RenderOutputImage(request.Settings, image, &failure))
+        return Refuse(OutputStage::Render, failure);
     OutputOutcome outcome;
     if (request.Scan != ScanCheckUse::Skip) {
         outcome.Scan = CheckImageScans(*image, request.Settings);
@@ -120,7 +122,8 @@ OutputOutcome MakeImage(const OutputRequest& request, ByteSink& sink, BarcodeIma
 std::string ThirteenDigits(const BarcodeSettings& settings)
 {
     Ean13Symbol symbol{};
-    EncodeEan13(settings.ValueText.c_str(), &symbol);
+    if (!EncodeEan13(settings.ValueText.c_str(), &symbol))
+        return settings.ValueText;
     return std::string(symbol.Digits.begin(), symbol.Digits.end());
 }
 

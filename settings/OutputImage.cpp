@@ -3,16 +3,11 @@
 #include "barcode/RenderBarcode.h"
 #include "imagefile/SaveImageFile.h"
 
-bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image)
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure)
 {
     return RenderBarcodeWithReduction(image, settings.ValueText.c_str(), ZoomedWidthMm(settings),
-                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm);
-}
-
-RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings)
-{
-    return FindRenderFailure(image, settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
-                             settings.ImageDpi);
+                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm,
+                                      failure);
 }
 
 double OutputRecordedDpi(const BarcodeSettings& settings)

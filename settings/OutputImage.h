@@ -14,11 +14,9 @@
 inline constexpr std::int32_t OutputJpegQuality = 99;
 
 // Renders into *image (reused when its buffer fits); false when the settings
-// give no image, with *image left as RenderBarcode leaves it.
-bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image);
-
-// Why RenderOutputImage refused these settings.
-RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings);
+// give no image, with *image left as RenderBarcode leaves it and *failure,
+// when given, saying why.
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure = nullptr);
 
 // The resolution the output states: ImageDpi when the settings ask for it to
 // be recorded, else 0, which records none.

@@ -54,7 +54,6 @@ double FieldValue(ScriptedHost& host, int id)
         pixels.assign(expected.Pixels, expected.Pixels + ImageStride(expected.Width) * expected.Height);
     const bool same = host.Shown.Width == expected.Width && host.Shown.Height == expected.Height &&
                       host.Shown.Pixels == pixels;
-    ReleaseBarcodeImage(&expected);
     if (!rendered)
         return ::testing::AssertionFailure() << value << " does not render at these settings";
     if (!same)
@@ -638,7 +637,6 @@ std::vector<std::uint8_t> WholeSymbolCorner(const BarcodeSettings& s, int width,
         corner.insert(corner.end(), PixelAt(whole, 0, y), PixelAt(whole, 0, y) + width * 3);
         corner.resize(static_cast<std::size_t>(ImageStride(width)) * (y + 1), 0);
     }
-    ReleaseBarcodeImage(&whole);
     return corner;
 }
 

@@ -85,7 +85,6 @@ TEST(BarcodeLayout, RefusesSizesNoRasterCanHave)
 class RenderedDefault : public ::testing::TestWithParam<double> {
 protected:
     void SetUp() override { ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, GetParam())); }
-    void TearDown() override { ReleaseBarcodeImage(&image); }
     BarcodeImage image{};
 };
 
@@ -187,19 +186,18 @@ TEST(RenderBarcode, ReusesTheImageWhenThePixelSizeIsUnchanged)
 {
     BarcodeImage image{};
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    const BarcodeImage first = image;
+    const std::uint8_t* const firstPixels = image.Pixels;
     const std::vector<std::uint8_t> pixels(image.Pixels, image.Pixels + 444 * 307 * 3);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Pixels, first.Pixels);
+    EXPECT_EQ(image.Pixels, firstPixels);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.Pixels));
 
     ASSERT_TRUE(RenderBarcode(&image, "400638133393", DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Pixels, first.Pixels);
+    EXPECT_EQ(image.Pixels, firstPixels);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 2, DefaultHeightMm * 2, 300));
     EXPECT_EQ(image.Width, 884);
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
@@ -211,7 +209,6 @@ TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
     EXPECT_EQ(image.Height, 307);
     for (std::size_t i = 0; i < 444u * 307u * 3u; ++i)
         ASSERT_EQ(image.Pixels[i], 255);
-    ReleaseBarcodeImage(&image);
     EXPECT_FALSE(RenderBarcode(nullptr, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
 }
 
@@ -225,7 +222,6 @@ TEST(RenderBarcode, ZeroSizeFailsWithoutPixels)
     // The same size again fails without a new attempt; another size recovers.
     EXPECT_FALSE(RenderBarcode(&image, DefaultValue, 0, 0, 300));
     EXPECT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 72));
-    ReleaseBarcodeImage(&image);
 }
 
 // More than a refused render needs, far less than any of the rasters below.
@@ -255,7 +251,6 @@ TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
     for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300}) {
         EXPECT_FALSE(RenderBarcode(&image, DefaultValue, bad, DefaultHeightMm, 300));
         EXPECT_EQ(image.Pixels, nullptr);
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -280,7 +275,6 @@ TEST(RenderBarcode, NegativeSizesFailAtOnceWithoutAllocating)
         BarcodeImage image{};
         EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D));
         EXPECT_EQ(image.Pixels, nullptr);
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -324,7 +318,6 @@ TEST(RenderBarcode, LargeDigitsAddLittleToTheRaster)
         if (!RenderBarcode(&image, DefaultValue, W, H, D))
             _exit(1);
         *cachedGlyphs = static_cast<std::int64_t>(CachedGlyphBytes());
-        ReleaseBarcodeImage(&image);
     });
     const std::int64_t cached = *cachedGlyphs;
     munmap(shared, sizeof(std::int64_t));
@@ -348,7 +341,6 @@ TEST(RenderBarcode, ZeroBarHeightLeavesGuardsAndDigits)
     EXPECT_LE(layout.DigitRow, 0);
     EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[0], 0), 0);   // start guard
     EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[5], 0), 255); // a normal bar is gone
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, ZoomDoublesEveryLength)
@@ -377,10 +369,8 @@ bool RenderReference(BarcodeImage* image, const char* value, double W, double H,
         return false;
     std::memset(image->Pixels, 0xFF, static_cast<std::size_t>(ImageStride(image->Width) * image->Height));
     const GlyphFont font{layout.FontHeight, 1};
-    SelectFont(image->MemoryDC, &font);
     for (std::size_t j = 0; j < 14; ++j)
-        DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
-    SelectFont(image->MemoryDC, nullptr);
+        DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
     for (int i = 0; i < 95; ++i) {
         const auto m = static_cast<std::size_t>(i);
         if (symbol.Modules[m])
@@ -411,8 +401,6 @@ TEST(RenderBarcode, SamePixelsAsThePlainWayOfDrawing)
         ASSERT_EQ(rendered.Height, reference.Height);
         const auto bytes = static_cast<std::size_t>(ImageStride(rendered.Width) * rendered.Height);
         EXPECT_TRUE(std::equal(rendered.Pixels, rendered.Pixels + bytes, reference.Pixels));
-        ReleaseBarcodeImage(&rendered);
-        ReleaseBarcodeImage(&reference);
     }
 }
 

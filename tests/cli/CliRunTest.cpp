@@ -58,7 +58,6 @@ TEST(CliRun, RendersWhatTheDialogRendersForTheSameTexts)
         const auto* row = PixelAt(image, 0, image.Height - 1 - y);
         ASSERT_TRUE(std::equal(row, row + image.Width * 3, bytes.begin() + 18 + y * image.Width * 3)) << "row " << y;
     }
-    ReleaseBarcodeImage(&image);
 }
 
 // The reduction reaches the image: the pixels RenderBarcodeWithReduction
@@ -84,8 +83,6 @@ TEST(CliRun, NarrowsTheBarsByTheReductionGiven)
         ASSERT_TRUE(std::equal(row, row + rowBytes, bytes.begin() + 18 + static_cast<std::ptrdiff_t>(y * rowBytes)))
             << "row " << y;
     }
-    ReleaseBarcodeImage(&image);
-    ReleaseBarcodeImage(&plain);
 }
 
 struct FailureCase {
