@@ -398,6 +398,55 @@ TEST(SaveFileTypes, AreTheListOfFormatsUnderTheirKnownLabels)
         EXPECT_EQ(FindOutputFormat("code." + SaveFileTypes[i].DefaultExtension), &OutputFormats()[i]);
 }
 
+// The Save dialog offers exactly the formats the command line's help names
+// and its batch writes, read from the program itself: each type's extension
+// is in the help's list and a batch writes a file by it, and each extension
+// the help names belongs to a type the dialog offers.
+TEST(SaveFileTypes, AreTheFormatsTheCommandLinesHelpAndBatchTake)
+{
+    std::string help;
+    ASSERT_EQ(RunCommand(ShellQuote(LUMISTRAND_CLI_PATH) + " --help", &help), 0);
+    const std::size_t from = help.find("FORMAT is ");
+    ASSERT_NE(from, std::string::npos) << help;
+    const std::size_t begin = from + std::string("FORMAT is ").size();
+    std::string named = help.substr(begin, help.find(".\n", begin) - begin);
+    for (const std::string joint : {", or ", " or ", ", "})
+        for (std::size_t at; (at = named.find(joint)) != std::string::npos;)
+            named.replace(at, joint.size(), " ");
+    std::vector<std::string> helpExtensions;
+    for (std::size_t at = 0; at < named.size();) {
+        const std::size_t end = std::min(named.find(' ', at), named.size());
+        helpExtensions.push_back(named.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_FALSE(helpExtensions.empty()) << help;
+
+    TemporaryFolder folder;
+    std::string list;
+    for (const FileType& type : SaveFileTypes) {
+        SCOPED_TRACE(type.Name);
+        EXPECT_NE(std::find(helpExtensions.begin(), helpExtensions.end(), type.DefaultExtension), helpExtensions.end());
+        list += "012345678901,code." + type.DefaultExtension + "\n";
+    }
+    for (const std::string& extension : helpExtensions) {
+        SCOPED_TRACE(extension);
+        const bool offered = std::any_of(SaveFileTypes.begin(), SaveFileTypes.end(), [&](const FileType& type) {
+            return FindOutputFormat("code." + type.DefaultExtension) == FindOutputFormat("code." + extension);
+        });
+        EXPECT_TRUE(offered && FindOutputFormat("code." + extension) != nullptr);
+    }
+    WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+    std::filesystem::create_directory(folder.File("out"));
+    std::string messages;
+    EXPECT_EQ(RunCommand(ShellQuote(LUMISTRAND_CLI_PATH) + " --batch " + ShellQuote(folder.File("list")) +
+                             " --output-dir " + ShellQuote(folder.File("out")) + " 2>&1",
+                         &messages),
+              0)
+        << messages;
+    for (const FileType& type : SaveFileTypes)
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("out/code." + type.DefaultExtension))) << type.Name;
+}
+
 // Save proposes the digits printed under the bars: the value's twelve and
 // the check digit computed from them; the host adds folder and extension.
 TEST_F(MainDialogTest, SaveProposesTheThirteenDigitsOfTheValue)

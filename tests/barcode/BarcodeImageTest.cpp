@@ -1,8 +1,7 @@
 #include "barcode/BarcodeImage.h"
+#include "tests/support/HeapPeak.h"
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <cstdint>
 #include <type_traits>
@@ -63,12 +62,6 @@ TEST(ReleaseBarcodeImage, EmptiesAndIsRepeatable)
 
 static_assert(!std::is_copy_constructible_v<BarcodeImage> && !std::is_copy_assignable_v<BarcodeImage>,
               "two records of the same memory would free it twice");
-
-std::int64_t HeapBytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
-}
 
 // A record hands its memory over when moved, and frees what it held when
 // replaced, re-created or ended: a raster of a few megabytes that stayed

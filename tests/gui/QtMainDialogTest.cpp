@@ -1031,12 +1031,17 @@ private slots:
     // once under a busy cursor, a keystroke is answered while the work
     // runs, no turn of the event loop until the end (the clipboard taking
     // its bytes included) costs the interface thread 100 ms of processor
-    // time, and the clipboard and the file end with the whole image.
+    // time, and the clipboard and the file end with the whole image. The
+    // scan check the new settings start, and the paint they ask for, end
+    // first: their turns are not the commands'.
     void copyAndSaveOfAHugeImageLeaveTheWindowAnswering()
     {
         constexpr double LongestTurnMs = 100;
         ReplaceField(IdImageDpiField, "3000");
         ReplaceField(IdZoomField, "150");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog_->ScanCheckRunning(), 60000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         const BarcodeSettings settings = dialog_->Logic().Settings;
         BarcodeLayout layout{};
         QVERIFY(ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi, &layout));

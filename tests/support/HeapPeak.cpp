@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <malloc.h>
 
 #if LUMISTRAND_ADDRESS_SANITIZER
 #include <sanitizer/allocator_interface.h>
@@ -47,6 +48,11 @@ std::int64_t HeapPeakBytes()
     return counting ? peakBytes.load() : -1;
 }
 
+std::int64_t HeapBytesInUse()
+{
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+}
+
 #else
 
 bool CanCountHeap()
@@ -59,6 +65,12 @@ void RestartHeapCount() {}
 std::int64_t HeapPeakBytes()
 {
     return -1;
+}
+
+std::int64_t HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 }
 
 #endif

@@ -29,3 +29,8 @@ void RestartHeapCount();
 // The most the heap has held above what it held at the last restart, in
 // bytes; -1 when this build cannot count.
 std::int64_t HeapPeakBytes();
+
+// What the heap holds now, in bytes: the C library allocator's blocks in use,
+// or under AddressSanitizer its allocator's (the C library's figures then
+// say nothing).
+std::int64_t HeapBytesInUse();
