@@ -48,10 +48,20 @@ std::vector<std::string> TemporaryFolder::Names() const
     return names;
 }
 
+// In blocks rather than a character at a time: the tests read images of many
+// megabytes, in a build whose test code is unoptimised and instrumented.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
+    std::vector<std::uint8_t> bytes;
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::size_t Block = std::size_t{1} << 20;
+    while (in) {
+        const std::size_t held = bytes.size();
+        bytes.resize(held + Block);
+        in.read(reinterpret_cast<char*>(bytes.data() + held), static_cast<std::streamsize>(Block));
+        bytes.resize(held + static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
