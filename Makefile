@@ -50,8 +50,11 @@ test-plain: deps
 # Clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
 # coverage in every object: the tests and the fuzz targets share one build,
 # and each fuzz target runs briefly there and replays its regression inputs.
-# Optimised a little (-O1): the tests run far faster than unoptimised, and
-# the sanitizers' reports stay exact.
+# The engine is optimised a little (-O1), so the tests run far faster than
+# unoptimised and the sanitizers' reports stay exact; the tests' own code is
+# not (see lumistrand_compile_as_test_code). Tests that measure a program's
+# memory from outside run the plain build's (LUMISTRAND_PLAIN_BUILD), so
+# test-plain comes first.
 sanitize-build: deps
 	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Sanitize -DLUMISTRAND_TESTS=sanitized \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMISTRAND_BUILD_FUZZ=ON \
