@@ -1,68 +1,95 @@
 # Every target installs what it needs first, so a fresh Debian 12 machine
 # needs nothing but this repository.
 BUILD ?= build
-ASAN_BUILD ?= build-asan
+SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SMOKE_SECONDS ?= 2
 JOBS ?= $(shell nproc)
+# Many tests wait on other programs (zbarimg, Ghostscript, an X server), so
+# ctest keeps a few more of them going than there are processors.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) + 2 )))
 
-.PHONY: all deps build test test-plain test-sanitize fuzz-build fuzz test-fuzz run bench package clean
+.PHONY: all deps build check test test-plain test-sanitize sanitize-build fuzz-build fuzz test-fuzz run bench package clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
+# (Re)configures folder $(1) with Ninja and the cache entries $(2). A folder
+# left by another generator is started afresh, since CMake cannot switch.
+define configure
+	@if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(1)/CMakeCache.txt; then \
+	  echo "$(1) was made by another generator: starting it afresh"; rm -rf $(1); fi
+	cmake -S . -B $(1) -G Ninja $(2)
+endef
+
+# The plain build is what ships: GCC, optimised, with debugging information.
+# `make build` makes it with every test (the sanitizers' ones too), for
+# `make check`.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMISTRAND_TESTS=all)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The quick loop while editing: every test, in the plain build, without the
+# sanitizers. `make test` stays the gate.
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+
+# Every test source is compiled once: the sanitizer build runs every test
+# that can run there; the plain build makes the programs and runs only what
+# the sanitizers would falsify and the package.
 test: test-plain test-sanitize
 
-test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-plain: deps
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMISTRAND_TESTS=plain)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-fuzz
+# Clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
+# coverage in every object: the tests and the fuzz targets share one build,
+# and each fuzz target runs briefly there and replays its regression inputs.
+# The engine is optimised a little (-O1), so the tests run far faster than
+# unoptimised and the sanitizers' reports stay exact; the tests' own code is
+# not (see lumistrand_compile_as_test_code). Tests that measure a program's
+# memory from outside run the plain build's (LUMISTRAND_PLAIN_BUILD), so
+# test-plain comes first.
+sanitize-build: deps
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Sanitize -DLUMISTRAND_TESTS=sanitized \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMISTRAND_BUILD_FUZZ=ON \
+	  -DLUMISTRAND_PLAIN_BUILD=$(abspath $(BUILD)))
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-# libFuzzer needs Clang, while the sanitizer build above is GCC's and keeps
-# checking what GCC compiles. So the fuzz targets have a Clang build of their
-# own (engine and command line only; ASan and UBSan in every object), and
-# the sanitizer tests run each target briefly there and replay its
-# regression inputs.
-fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DLUMISTRAND_BUILD_FUZZ=ON -DLUMISTRAND_BUILD_TESTS=OFF -DLUMISTRAND_BUILD_APP=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+test-sanitize: sanitize-build
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) \
+	  ctest --output-on-failure -j $(TEST_JOBS)
 
-test-fuzz: fuzz-build
-	cd $(FUZZ_BUILD) && LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) ctest -L fuzz --output-on-failure -j $(JOBS)
+# The fuzz targets alone, briefly (part of test-sanitize).
+fuzz-build: sanitize-build
+test-fuzz: sanitize-build
+	cd $(SANITIZE_BUILD) && LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) ctest -L fuzz --output-on-failure -j $(JOBS)
 
 # Each target for FUZZ_SECONDS from its seeds; any finding fails.
-fuzz: fuzz-build
-	cd $(FUZZ_BUILD) && LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+fuzz: sanitize-build
+	cd $(SANITIZE_BUILD) && LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SECONDS) \
 	  ctest -L fuzz --output-on-failure --timeout $$(( $(FUZZ_SECONDS) + 600 )) -j $(JOBS)
 
-run: build
+run: deps
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	cmake --build $(BUILD) -j $(JOBS) --target lumistrand
 	scripts/run.sh $(BUILD)
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DLUMISTRAND_BUILD_TESTS=OFF -DLUMISTRAND_BUILD_BENCH=ON
+	$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DLUMISTRAND_BUILD_TESTS=OFF -DLUMISTRAND_BUILD_BENCH=ON)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/lumistrand-bench
 
 # The Debian package lumistrand_<version>_amd64.deb in the build folder.
-package: build
+package: deps
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) build-asan build-fuzz

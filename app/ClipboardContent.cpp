@@ -7,8 +7,9 @@
 
 namespace {
 
+// png: the image already encoded, or empty to encode it here.
 ClipboardContent EncodeContent(const BarcodeImage& image, BarcodeImage* release, double recordedDpi,
-                               std::string svg)
+                               std::vector<std::uint8_t> png, std::string svg)
 {
     ClipboardContent content{};
     content.Width = image.Width;
@@ -23,9 +24,12 @@ ClipboardContent EncodeContent(const BarcodeImage& image, BarcodeImage* release,
     // Our own PNG writer rather than the toolkit's: that one states a
     // resolution in every PNG (the screen's, or 96 dpi, when the image has
     // none), which gives the symbol a wrong size where it is pasted.
-    ImageWriteOptions options{};
-    options.RecordedDpi = recordedDpi;
-    content.Png = EncodePngImage(MakeRasterView(image), options);
+    content.Png = std::move(png);
+    if (content.Png.empty()) {
+        ImageWriteOptions options{};
+        options.RecordedDpi = recordedDpi;
+        content.Png = EncodePngImage(MakeRasterView(image), options);
+    }
     {
         const std::vector<std::uint8_t> block = MakeClipboardBlock(image, recordedDpi);
         if (release)
@@ -43,15 +47,22 @@ ClipboardContent EncodeContent(const BarcodeImage& image, BarcodeImage* release,
 
 ClipboardContent MakeClipboardContent(const BarcodeImage& image, double recordedDpi, std::string svg)
 {
-    return EncodeContent(image, nullptr, recordedDpi, std::move(svg));
+    return EncodeContent(image, nullptr, recordedDpi, {}, std::move(svg));
 }
 
 ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::string svg)
 {
-    // A copy of the record, not of the pixels: it stays valid until the
+    // The image is read through the record it is moved into until the early
     // release, after which only the block is read.
-    const BarcodeImage pixels = *image;
-    return EncodeContent(pixels, image, recordedDpi, std::move(svg));
+    BarcodeImage taken = std::move(*image);
+    return EncodeContent(taken, &taken, recordedDpi, {}, std::move(svg));
+}
+
+ClipboardContent TakeClipboardContentWithPng(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
+                                             std::string svg)
+{
+    BarcodeImage taken = std::move(*image);
+    return EncodeContent(taken, &taken, recordedDpi, std::move(png), std::move(svg));
 }
 
 bool HasClipboardImage(const ClipboardContent& content)

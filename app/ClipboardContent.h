@@ -31,5 +31,10 @@ ClipboardContent MakeClipboardContent(const BarcodeImage& image, double recorded
 // so that at most two copies of them are held at any time.
 ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::string svg);
 
+// The same with the PNG that Copy's output made (empty: encoded here), so
+// that the image is encoded once.
+ClipboardContent TakeClipboardContentWithPng(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
+                                             std::string svg);
+
 // Whether there is an image to offer.
 bool HasClipboardImage(const ClipboardContent& content);

@@ -1,5 +1,7 @@
 #include "app/ClipboardPublish.h"
 
+#include "imagefile/OutputFormats.h"
+
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,6 +11,12 @@
 #include <utility>
 
 namespace {
+
+QString MimeTypeOf(const char* formatName)
+{
+    const std::string_view mime = FindOutputFormatNamed(formatName)->MimeType;
+    return QString::fromLatin1(mime.data(), static_cast<qsizetype>(mime.size()));
+}
 
 QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes)
 {
@@ -54,10 +62,11 @@ bool PublishClipboardContent(const ClipboardContent& content)
     const PackedClipboard bytes = content.Packed ? *static_cast<const PackedClipboard*>(content.Packed.get())
                                                  : Pack(content);
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), bytes.Png);
+    data->setData(MimeTypeOf("png"), bytes.Png);
+    // A form of the clipboard's own, which no file is written in.
     data->setData(QStringLiteral("image/bmp"), bytes.Bitmap);
     if (!bytes.Svg.isEmpty())
-        data->setData(QStringLiteral("image/svg+xml"), bytes.Svg);
+        data->setData(MimeTypeOf("svg"), bytes.Svg);
     clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns data from here on
 
     // When another client keeps the selection (or the platform has no

@@ -14,16 +14,16 @@
 // frame, so it runs later, off the interface thread, and its result counts
 // only for the settings the line still shows.
 
-// Checks of images up to this many pixels start at once: at 1200 dpi
-// (1764 x 1226) a check took a few milliseconds here once the digits of
-// that size were cached.
+// Checks of images up to this many pixels start at once: 1200 dpi at 100 %
+// (1764 x 1226) is within it, and once the digits of that size are cached
+// such a check is too short to be worth putting off.
 inline constexpr std::int64_t QuickScanCheckPixels = 3'000'000;
 // Larger ones wait until the typing pauses this long: each keystroke would
 // otherwise start a render of tens of megabytes.
 inline constexpr int TypingPauseMs = 250;
-// Above this the check is not made. A check's memory is about its raster's:
-// 3000 dpi at 100 % (4408 x 3063) peaked at 49 MB and took 0.2 s cold; at
-// 150 % (6608 x 4594) 100 MB and 0.5 s, more than the window itself holds.
+// Above this the check is not made. A check's memory is about its raster's,
+// so beyond this it would hold more than the window itself does and take
+// long enough to be noticed.
 inline constexpr std::int64_t MaxScanCheckPixels = 16LL * 1024 * 1024;
 
 enum class ScanStatus {

@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/BarcodeSettings.h"
+#include "settings/MakeOutput.h"
 
 #include <string>
 
@@ -18,3 +19,10 @@ std::string RefuseNoSymbol(const BarcodeSettings& settings);
 // or empty for the clipboard): its pixels would exceed the memory one image
 // may take, or the format's largest width or height. Empty when it can.
 std::string RefuseOutputImage(const BarcodeSettings& settings, const std::string& fileName);
+
+// The error box's text for a problem of making the output: what failed on
+// the first line (NoBarcodeMessage when the settings give no symbol, else
+// writeFailed) and the reason on the second, in the words the command line
+// uses for the same failure.
+std::string WordOutputProblem(const char* writeFailed, const OutputProblem& problem,
+                              const BarcodeSettings& settings);

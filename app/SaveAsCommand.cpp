@@ -2,36 +2,22 @@
 
 #include "app/OutputCheck.h"
 #include "barcode/Ean13.h"
-#include "imagefile/VectorWriter.h"
-#include "settings/OutputDrawing.h"
-#include "settings/OutputImage.h"
+#include "imagefile/ByteSink.h"
+#include "imagefile/OutputFormats.h"
+#include "settings/MakeOutput.h"
 
 #include <memory>
 #include <utility>
 
-namespace {
-
-struct SaveOutcome {
-    bool Rendered = true;
-    bool Saved = false;
-};
-
-bool SaveDrawing(const BarcodeSettings& settings, const std::string& name)
+std::vector<FileType> MakeSaveFileTypes()
 {
-    SymbolDrawing drawing{};
-    return DrawOutputSymbol(settings, &drawing) &&
-        SaveOutputDrawing(name.c_str(), drawing, VectorWriteOptions{true});
+    std::vector<FileType> types;
+    for (const OutputFormat& format : OutputFormats()) {
+        const std::string extension(format.Extensions.front());
+        types.push_back({std::string(format.DialogLabel), {"*." + extension}, extension});
+    }
+    return types;
 }
-
-void SaveImage(const BarcodeSettings& settings, const std::string& name, SaveOutcome* outcome)
-{
-    BarcodeImage image{};
-    outcome->Rendered = RenderOutputImage(settings, &image);
-    outcome->Saved = outcome->Rendered && SaveOutputImage(name.c_str(), image, settings);
-    ReleaseBarcodeImage(&image);
-}
-
-} // namespace
 
 std::string ProposedSaveName(const std::string& value)
 {
@@ -52,27 +38,27 @@ bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::fu
     // No length limit on the name: the toolkit's dialog hands back any path.
     if (!host.ChooseFileName(name, SaveFileTypes, "Save"))
         return false;
+    const OutputFormat* format = FindOutputFormat(name);
     // A vector file needs no raster, so no raster limit holds it back.
-    const bool vector = IsVectorFileName(name.c_str());
-    if (!vector) {
+    if (format && format->Kind == OutputKind::Raster) {
         if (const std::string refusal = RefuseOutputImage(settings, name); !refusal.empty()) {
             host.ShowErrorBox(refusal);
             return false;
         }
     }
-    auto outcome = std::make_shared<SaveOutcome>();
+    auto outcome = std::make_shared<OutputOutcome>();
     host.RunInBackground(
-        [settings, name, vector, outcome] {
-            if (vector)
-                outcome->Saved = SaveDrawing(settings, name);
-            else
-                SaveImage(settings, name, outcome.get());
+        [settings, name, format, outcome] {
+            OutputRequest request;
+            request.Settings = settings;
+            request.Format = format;
+            FileSink sink(name);
+            BarcodeImage image{};
+            *outcome = MakeOutput(request, sink, &image);
         },
-        [&host, outcome, ended = std::move(ended)] {
-            if (!outcome->Rendered)
-                host.ShowErrorBox(NoBarcodeMessage);
-            else if (!outcome->Saved)
-                host.ShowErrorBox("Cannot write image file");
+        [&host, settings, outcome, ended = std::move(ended)] {
+            if (outcome->Problem)
+                host.ShowErrorBox(WordOutputProblem("Cannot write image file", outcome->Problem, settings));
             if (ended)
                 ended();
         });

@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
-// The types offered by the Save dialog, in this order; the extension of the
-// chosen name picks the writer.
-inline const std::vector<FileType> SaveFileTypes = {
-    {"PNG files", {"*.png"}, "png"},
-    {"JPEG files", {"*.jpg"}, "jpg"},
-    {"Targa files", {"*.tga"}, "tga"},
-    {"PDF document", {"*.pdf"}, "pdf"},
-    {"SVG image", {"*.svg"}, "svg"},
-    {"EPS image", {"*.eps"}, "eps"},
-};
+// The types offered by the Save dialog: every output format, in the list's
+// order, by its first extension; the extension of the chosen name picks
+// the format.
+std::vector<FileType> MakeSaveFileTypes();
+inline const std::vector<FileType> SaveFileTypes = MakeSaveFileTypes();
 
 // The name Save proposes: the 13 digits printed under the bars (the value's
 // 12 and the check digit), without folder or extension, which the host adds;
@@ -27,7 +22,8 @@ std::string ProposedSaveName(const std::string& value);
 // shapes at its true size on a white page. Settings that give no symbol are
 // refused before the name is asked for, an image too large for memory or
 // for the chosen format right after; the render and the writing run off the
-// interface thread. Reports a failed render or write in an error box. Reads
+// interface thread. Reports a failed render or write in an error box, its
+// first line what failed and its second the reason. Reads
 // the settings only. True when the work started: ended then runs once it is
 // over, on the interface thread.
 bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::function<void()> ended);

@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 
-// A raster of this size or more asks for transparent huge pages: touching
-// every 4 KiB page of a fresh raster for the first time cost more than
-// rendering into it, and a 2 MiB page is faulted in once for 512 of them.
-// On the virtual machines measured a first touch costs about 11 us a page
-// and a whole huge page about 150 us, so even the default 300 dpi image
-// (409 KB, 100 pages) gains a millisecond.
+// A raster of this size or more asks for transparent huge pages: the first
+// touch of each 4 KiB page of a fresh raster is a page fault, which can cost
+// more than rendering into it, and a 2 MiB page is faulted in once for 512
+// of them. Even the default 300 dpi image spans about a hundred small pages.
 constexpr std::uint64_t HugePageRasterBytes = std::uint64_t{256} << 10;
 constexpr std::uint64_t HugePageBytes = std::uint64_t{2} << 20;
 
@@ -62,11 +61,42 @@ static PixelMemory* AllocatePixels(std::int32_t width, std::int32_t height)
     return memory;
 }
 
+BarcodeImage::BarcodeImage(std::uint8_t* pixels, DrawingContext* memoryDC, PixelMemory* bitmap, std::int32_t width,
+                           std::int32_t height)
+    : Pixels(pixels), MemoryDC(memoryDC), Bitmap(bitmap), Width(width), Height(height)
+{
+}
+
+BarcodeImage::BarcodeImage(BarcodeImage&& other) noexcept
+    : Pixels(std::exchange(other.Pixels, nullptr)), MemoryDC(std::exchange(other.MemoryDC, nullptr)),
+      Bitmap(std::exchange(other.Bitmap, nullptr)), Width(std::exchange(other.Width, 0)),
+      Height(std::exchange(other.Height, 0))
+{
+}
+
+BarcodeImage& BarcodeImage::operator=(BarcodeImage&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseBarcodeImage(this);
+        Pixels = std::exchange(other.Pixels, nullptr);
+        MemoryDC = std::exchange(other.MemoryDC, nullptr);
+        Bitmap = std::exchange(other.Bitmap, nullptr);
+        Width = std::exchange(other.Width, 0);
+        Height = std::exchange(other.Height, 0);
+    }
+    return *this;
+}
+
+BarcodeImage::~BarcodeImage()
+{
+    ReleaseBarcodeImage(this);
+}
+
 bool CreateBarcodeImage(BarcodeImage* image, std::int32_t width, std::int32_t height)
 {
     if (!image)
         return false;
-    *image = BarcodeImage{};
+    ReleaseBarcodeImage(image);
 
     image->MemoryDC = CreateDrawingContext();
     if (!image->MemoryDC)
@@ -92,7 +122,11 @@ bool ReleaseBarcodeImage(BarcodeImage* image)
         std::free(image->Bitmap->Bytes);
         delete image->Bitmap;
     }
-    *image = BarcodeImage{};
+    image->Pixels = nullptr;
+    image->MemoryDC = nullptr;
+    image->Bitmap = nullptr;
+    image->Width = 0;
+    image->Height = 0;
     return true;
 }
 

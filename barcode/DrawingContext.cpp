@@ -25,23 +25,18 @@ void SelectRaster(DrawingContext* context, std::uint8_t* pixels, std::int32_t wi
     context->Stride = stride;
 }
 
-const GlyphFont* SelectFont(DrawingContext* context, const GlyphFont* font)
+static std::shared_ptr<const GlyphImage> FontGlyph(const DrawingContext* context, const GlyphFont& font,
+                                                   char character)
 {
-    const GlyphFont* previous = context->Font;
-    context->Font = font;
-    return previous;
-}
-
-static std::shared_ptr<const GlyphImage> SelectedGlyph(const DrawingContext* context, char character)
-{
-    if (!context || !context->Font)
+    if (!context)
         return nullptr;
-    return FindGlyph(context->Font->EmHeight, context->Font->EscapementTenths, character);
+    return FindGlyph(font.EmHeight, font.EscapementTenths, character);
 }
 
-bool FindCharacterInkTop(const DrawingContext* context, std::int32_t y, char character, std::int64_t* top)
+bool FindCharacterInkTop(const DrawingContext* context, const GlyphFont& font, std::int32_t y, char character,
+                         std::int64_t* top)
 {
-    const auto glyph = SelectedGlyph(context, character);
+    const auto glyph = FontGlyph(context, font, character);
     if (!glyph)
         return false;
     *top = std::int64_t{y} + glyph->Top;
@@ -60,9 +55,9 @@ static inline void CompositeRow(std::uint8_t* pixel, const std::uint8_t* keep, s
     }
 }
 
-bool DrawCharacter(DrawingContext* context, std::int32_t x, std::int32_t y, char character)
+bool DrawCharacter(DrawingContext* context, const GlyphFont& font, std::int32_t x, std::int32_t y, char character)
 {
-    const auto glyph = SelectedGlyph(context, character);
+    const auto glyph = FontGlyph(context, font, character);
     if (!glyph || !context->Pixels)
         return false;
 

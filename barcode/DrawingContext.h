@@ -11,13 +11,14 @@ struct GlyphFont {
 
 // Our stand-in for a memory device context: it is bound to one raster of
 // BarcodeImage layout and draws antialiased black characters into it with a
-// transparent background (pixels between the strokes stay as they are).
+// transparent background (pixels between the strokes stay as they are). It
+// keeps no font: each call is given the one to draw with, so the context,
+// which outlives any render, never points at a render's own font.
 struct DrawingContext {
     std::uint8_t* Pixels;
     std::int32_t Width;
     std::int32_t Height;
     std::int64_t Stride;
-    const GlyphFont* Font;   // null: no font selected, text draws nothing
 };
 
 DrawingContext* CreateDrawingContext();
@@ -25,14 +26,12 @@ void DeleteDrawingContext(DrawingContext* context);
 void SelectRaster(DrawingContext* context, std::uint8_t* pixels, std::int32_t width,
                   std::int32_t height, std::int64_t stride);
 
-// Returns the font that was selected before.
-const GlyphFont* SelectFont(DrawingContext* context, const GlyphFont* font);
-
 // The first raster row that DrawCharacter at row y would touch, so that a
 // caller knows which rows stay free of ink. False like DrawCharacter.
-bool FindCharacterInkTop(const DrawingContext* context, std::int32_t y, char character, std::int64_t* top);
+bool FindCharacterInkTop(const DrawingContext* context, const GlyphFont& font, std::int32_t y, char character,
+                         std::int64_t* top);
 
-// Draws one character with the top-left corner of its character cell at
-// (x, y); the baseline lies one ascent of the face below y. False when no
-// face is available or the glyph cannot be rendered.
-bool DrawCharacter(DrawingContext* context, std::int32_t x, std::int32_t y, char character);
+// Draws one character in the font with the top-left corner of its character
+// cell at (x, y); the baseline lies one ascent of the face below y. False
+// when no face is available or the glyph cannot be rendered.
+bool DrawCharacter(DrawingContext* context, const GlyphFont& font, std::int32_t x, std::int32_t y, char character);

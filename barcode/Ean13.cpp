@@ -1,5 +1,7 @@
 #include "barcode/Ean13.h"
 
+#include "barcode/ValueRules.h"
+
 #include <cstring>
 
 int ComputeEan13CheckDigit(const std::array<int, 12>& digits)
@@ -27,12 +29,9 @@ bool EncodeEan13(const char* value, Ean13Symbol* symbol)
 
     std::array<int, 12> digits{};
     for (std::size_t i = 0; i < 12; ++i) {
-        // Compared as signed bytes, so 0x80 and above fall below '0'.
-        auto c = static_cast<signed char>(value[i]);
-        if (c < '0')
-            c = '0';
-        if (c > '9')
-            c = '9';
+        const char c = value[i];
+        if (!IsValueDigit(c))
+            return false;
         symbol->Digits[i] = c;
         digits[i] = c - '0';
     }

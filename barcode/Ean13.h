@@ -23,7 +23,9 @@ inline constexpr std::array<std::int32_t, 6> GuardBarModules = {0, 2, 46, 48, 92
 
 int ComputeEan13CheckDigit(const std::array<int, 12>& digits);
 
-// Encodes the first 12 characters of a NUL-terminated value; characters below
-// '0' (bytes 0x80 and above included) count as 0, those above '9' as 9.
-// Fails only when the value has fewer than 12 characters.
+// Encodes the first 12 characters of a NUL-terminated value; what follows
+// them is not read. Fails when the value has fewer than 12 characters or one
+// of them is not a digit 0 to 9: a symbol of digits nobody typed would scan
+// as another number. CheckValueText (barcode/ValueRules.h) says what is
+// wrong with typed text.
 bool EncodeEan13(const char* value, Ean13Symbol* symbol);

@@ -48,7 +48,7 @@ bool HasConfigurationFile(FcConfig* config)
 // The user's configuration and the fonts it names, as FcInitLoadConfigAndFonts
 // loads them, but without its extra pass over the templates that fontconfig
 // ships (conf.avail, some 40 files) for their descriptions, which no lookup
-// reads: a quarter of a command-line run's fontconfig time. What that
+// reads and every command-line run would pay for. What that
 // function mends (no configuration file, one it cannot read, or one naming
 // no cache folder, where every process would scan the fonts) is left to it.
 FcConfig* LoadFontConfiguration()

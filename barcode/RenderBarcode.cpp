@@ -61,6 +61,12 @@ BarSpans FindBarSpans(const Ean13Symbol& symbol, const BarcodeLayout& layout, st
     return bars;
 }
 
+// The digits' font at the layout's size, on the text line's slight lean.
+GlyphFont DigitFont(const BarcodeLayout& layout)
+{
+    return GlyphFont{layout.FontHeight, BarcodeGeometry::DigitEscapementTenths};
+}
+
 char CharacterAt(const Ean13Symbol& symbol, std::size_t j)
 {
     return j < symbol.Digits.size() ? symbol.Digits[j] : QuietZoneMark;
@@ -73,23 +79,24 @@ void FillWhite(std::uint8_t* from, std::int64_t rows, std::int64_t stride)
 }
 
 // The first row that any of the 14 characters inks; false without a font.
-bool FindInkTop(const BarcodeImage& image, const Ean13Symbol& symbol, const BarcodeLayout& layout, std::int64_t* inkTop)
+bool FindInkTop(const BarcodeImage& image, const GlyphFont& font, const Ean13Symbol& symbol, const BarcodeLayout& layout,
+                std::int64_t* inkTop)
 {
     *inkTop = image.Height;
     for (std::size_t j = 0; j < layout.DigitColumns.size(); ++j) {
         std::int64_t top = 0;
-        if (!FindCharacterInkTop(image.MemoryDC, layout.DigitRow, CharacterAt(symbol, j), &top))
+        if (!FindCharacterInkTop(image.MemoryDC, font, layout.DigitRow, CharacterAt(symbol, j), &top))
             return false;
         *inkTop = std::min(*inkTop, top);
     }
     return true;
 }
 
-bool DrawDigits(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout)
+bool DrawDigits(BarcodeImage* image, const GlyphFont& font, const Ean13Symbol& symbol, const BarcodeLayout& layout)
 {
     bool drawn = true;
     for (std::size_t j = 0; j < layout.DigitColumns.size() && drawn; ++j)
-        drawn = DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j));
+        drawn = DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j));
     return drawn;
 }
 
@@ -100,16 +107,17 @@ bool DrawDigits(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLay
 bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout,
                 std::int32_t reductionPixels)
 {
+    const GlyphFont font = DigitFont(layout);
     const BarSpans bars = FindBarSpans(symbol, layout, reductionPixels);
     const std::int64_t stride = ImageStride(image->Width);
     std::int64_t inkTop = 0;
-    if (!FindInkTop(*image, symbol, layout, &inkTop))
+    if (!FindInkTop(*image, font, symbol, layout, &inkTop))
         return false;
     const std::int32_t plainRows = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(std::min<std::int64_t>(inkTop, layout.BarRows), 0, image->Height));
 
     FillWhite(image->Pixels + plainRows * stride, image->Height - plainRows, stride);
-    if (!DrawDigits(image, symbol, layout))
+    if (!DrawDigits(image, font, symbol, layout))
         return false;
 
     if (plainRows > 0) {
@@ -174,13 +182,14 @@ bool MayInk(const InkBounds& bounds, std::int64_t x, std::int64_t y, std::int32_
 bool DrawSymbolCorner(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout,
                       std::int32_t reductionPixels)
 {
+    const GlyphFont font = DigitFont(layout);
     InkBounds ink{};
     if (!FindInkBounds(layout.FontHeight, &ink))
         return false;
     FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
     for (std::size_t j = 0; j < layout.DigitColumns.size(); ++j)
         if (MayInk(ink, layout.DigitColumns[j], layout.DigitRow, image->Width, image->Height) &&
-            !DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j)))
+            !DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j)))
             return false;
     const BarSpans bars = FindBarSpans(symbol, layout, reductionPixels);
     for (std::size_t k = 0; k < bars.Count; ++k) {
@@ -191,15 +200,40 @@ bool DrawSymbolCorner(BarcodeImage* image, const Ean13Symbol& symbol, const Barc
     return true;
 }
 
+// Records the reason for the caller, who may not want it.
+bool Refuse(RenderFailure reason, RenderFailure* failure)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+// Why a raster of width x height has no pixels after CreateBarcodeImage.
+RenderFailure MissingPixels(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return RenderFailure::NoPixels;
+    if (ImageBytes(width, height) > MaxImageBytes)
+        return RenderFailure::TooLarge;
+    return RenderFailure::OutOfMemory;
+}
+
+// Why the digits could not be drawn: a face that never opened, or one that
+// failed on a glyph.
+RenderFailure UndrawnDigits()
+{
+    return GetDigitFace() ? RenderFailure::DigitsNotDrawn : RenderFailure::NoFont;
+}
+
 } // namespace
 
-bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D)
+bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D, RenderFailure* failure)
 {
-    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0);
+    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0, failure);
 }
 
 bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W, double H, double D,
-                                double barWidthReductionMm)
+                                double barWidthReductionMm, RenderFailure* failure)
 {
     if (!image)
         return false;
@@ -208,58 +242,61 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W
     if (!ComputeBarcodeLayout(W, H, D, &layout)) {
         // No raster can have this size: the same outcome as a failed allocation.
         ReleaseBarcodeImage(image);
-        return false;
+        return Refuse(RenderFailure::NoImageSize, failure);
     }
 
-    if (image->Width != layout.ImageWidth || image->Height != layout.ImageHeight) {
-        ReleaseBarcodeImage(image);
+    if (image->Width != layout.ImageWidth || image->Height != layout.ImageHeight)
         CreateBarcodeImage(image, layout.ImageWidth, layout.ImageHeight);
-    }
     if (!image->Pixels)
-        return false;
+        return Refuse(MissingPixels(layout.ImageWidth, layout.ImageHeight), failure);
 
+    // A value that cannot be encoded, or digits that cannot be drawn: white
+    // paper of the symbol's size, never a symbol without its digits.
     Ean13Symbol symbol{};
-    const GlyphFont font{layout.FontHeight, BarcodeGeometry::DigitEscapementTenths};
-    const GlyphFont* previous = SelectFont(image->MemoryDC, &font);
-    const bool drawn = value && EncodeEan13(value, &symbol) && DrawSymbol(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D));
-    SelectFont(image->MemoryDC, previous);
-    if (!drawn) {
-        // A value too short, or digits that cannot be drawn: white paper of
-        // the symbol's size, never a symbol without its digits.
+    if (!value || !EncodeEan13(value, &symbol)) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+        return Refuse(RenderFailure::InvalidValue, failure);
     }
-    return drawn;
+    if (!DrawSymbol(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D))) {
+        FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+        return Refuse(UndrawnDigits(), failure);
+    }
+    return true;
 }
 
 bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, double H, double D,
-                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight)
+                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
+                         RenderFailure* failure)
 {
     if (!image)
         return false;
     BarcodeLayout layout{};
     // Only the whole image's size is asked about: the corner never takes
     // more than its own pixels.
-    if (!ComputeBarcodeLayout(W, H, D, &layout) || layout.ImageWidth <= 0 || layout.ImageHeight <= 0 ||
+    if (!ComputeBarcodeLayout(W, H, D, &layout)) {
+        ReleaseBarcodeImage(image);
+        return Refuse(RenderFailure::NoImageSize, failure);
+    }
+    if (layout.ImageWidth <= 0 || layout.ImageHeight <= 0 ||
         ImageBytes(layout.ImageWidth, layout.ImageHeight) > MaxImageBytes) {
         ReleaseBarcodeImage(image);
-        return false;
+        return Refuse(MissingPixels(layout.ImageWidth, layout.ImageHeight), failure);
     }
     const std::int32_t width = std::clamp(maxWidth, 0, layout.ImageWidth);
     const std::int32_t height = std::clamp(maxHeight, 0, layout.ImageHeight);
-    if (image->Width != width || image->Height != height) {
-        ReleaseBarcodeImage(image);
+    if (image->Width != width || image->Height != height)
         CreateBarcodeImage(image, width, height);
-    }
     if (!image->Pixels)
-        return false;
+        return Refuse(MissingPixels(width, height), failure);
 
     Ean13Symbol symbol{};
-    const GlyphFont font{layout.FontHeight, BarcodeGeometry::DigitEscapementTenths};
-    const GlyphFont* previous = SelectFont(image->MemoryDC, &font);
-    const bool drawn = value && EncodeEan13(value, &symbol) &&
-                       DrawSymbolCorner(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D));
-    SelectFont(image->MemoryDC, previous);
-    if (!drawn)
+    if (!value || !EncodeEan13(value, &symbol)) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
-    return drawn;
+        return Refuse(RenderFailure::InvalidValue, failure);
+    }
+    if (!DrawSymbolCorner(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D))) {
+        FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+        return Refuse(UndrawnDigits(), failure);
+    }
+    return true;
 }

@@ -1,15 +1,17 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
+#include "barcode/RenderFailure.h"
 
 // Draws the complete symbol of a 12-digit value: bars, guards, quiet zones and
 // the 14 printed characters. widthMm is the width of the 95 modules, heightMm
 // the length of the normal bars, dpi the raster's resolution. The image is
 // reused when it already has the pixel size needed, otherwise re-created.
-// False when the value is shorter than 12 characters, the size gives no
-// pixel memory, or the digits cannot be drawn (no usable font). Pixel memory
-// once had stays with the image, painted white, when drawing fails;
-// FindRenderFailure (barcode/RenderFailure.h) tells the reasons apart.
-bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi);
+// False when the value does not begin with 12 digits, the size gives no
+// pixel memory, or the digits cannot be drawn (no usable font); *failure,
+// when given, then says which, and is left alone on success. Pixel memory
+// once had stays with the image, painted white, when drawing fails.
+bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
+                   RenderFailure* failure = nullptr);
 
 // The same with every bar narrowed for print gain by barWidthReductionMm
 // (0 up to half a module), rounded to whole pixels at dpi: half the pixels
@@ -17,14 +19,17 @@ bool RenderBarcode(BarcodeImage* image, const char* value, double widthMm, doubl
 // one pixel. A reduction outside that range counts as its nearest end; 0
 // gives RenderBarcode's pixels.
 bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
-                                double barWidthReductionMm);
+                                double barWidthReductionMm, RenderFailure* failure = nullptr);
 
 // The top-left corner of the image RenderBarcodeWithReduction draws, at most
 // maxWidth x maxHeight pixels of it: the same pixels, at the cost of the
 // corner alone, so a window can show a symbol far larger than itself. A
 // digit whose glyph cannot reach into the corner is not rendered at all.
-// Fails where the whole render fails (a value short of 12 digits leaves the
-// corner white; a whole image beyond MaxImageBytes, or none at all, leaves
-// *image empty), except that the whole image's memory is never asked for.
+// Fails where the whole render fails (a value not beginning with 12 digits
+// leaves the corner white; a whole image beyond MaxImageBytes, or none at
+// all, leaves *image empty), except that the whole image's memory is never
+// asked for; a corner of no pixels (maxWidth or maxHeight 0) is refused as
+// NoPixels.
 bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
-                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight);
+                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
+                         RenderFailure* failure = nullptr);

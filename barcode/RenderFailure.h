@@ -1,5 +1,4 @@
 #pragma once
-#include "barcode/BarcodeImage.h"
 
 // Why RenderBarcode refused; each asks the user for something else.
 enum class RenderFailure {
@@ -7,12 +6,7 @@ enum class RenderFailure {
     NoPixels,         // the image would be zero pixels wide or high
     TooLarge,         // the image would need more than MaxImageBytes
     OutOfMemory,      // the pixel memory, within the limit, could not be had
-    InvalidValue,     // the value does not begin with 12 digits
+    InvalidValue,     // the value's first 12 characters are not 12 digits
     NoFont,           // no usable digit face; DescribeFontProblem says why
     DigitsNotDrawn,   // the face is there, but a character could not be rendered
 };
-
-// Tells why RenderBarcode(&image, value, W, H, D) returned false, from the
-// same arguments and the image it left. Checked in the order the renderer
-// meets them, so the first obstacle is the one named.
-RenderFailure FindRenderFailure(const BarcodeImage& image, const char* value, double W, double H, double D);

@@ -39,7 +39,7 @@ struct SymbolDrawing {
 // The symbol of value (its first 12 characters must be digits) for a symbol
 // width W and bar height H in millimetres (zoom applied), each bar narrowed
 // about its centre by barWidthReductionMm (0 up to half a module). False,
-// with *drawing emptied, when the value is short, a size is not a finite
-// non-negative number, the reduction is out of range, or the digits' face
-// cannot be had.
+// with *drawing emptied, when the value does not begin with 12 digits, a
+// size is not a finite non-negative number, the reduction is out of range,
+// or the digits' face cannot be had.
 bool DrawSymbolShapes(const char* value, double W, double H, double barWidthReductionMm, SymbolDrawing* drawing);

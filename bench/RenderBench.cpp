@@ -23,7 +23,6 @@ void BM_RenderBarcode(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["pixels"] = static_cast<double>(image.Width) * image.Height;
-    ReleaseBarcodeImage(&image);
 }
 
 // The floor under any render: writing every byte of the same raster once.
@@ -37,7 +36,6 @@ void BM_FillRaster(benchmark::State& state)
         std::memset(image.Pixels, 0xFF, bytes);
         benchmark::ClobberMemory();
     }
-    ReleaseBarcodeImage(&image);
 }
 
 // The default symbol as shapes, outlines of its 14 characters included: what

@@ -26,7 +26,6 @@ void BM_CheckImageScans(benchmark::State& state)
             state.SkipWithError(("does not scan: " + check.Reason).c_str());
         benchmark::DoNotOptimize(check);
     }
-    ReleaseBarcodeImage(&image);
 }
 
 // What a vector file with --verify and --info pay: a render of their own.

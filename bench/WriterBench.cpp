@@ -22,7 +22,6 @@ void WriteDefaultSymbol(benchmark::State& state, ImageWriter writer, const char*
     BarcodeImage image{};
     if (!RenderOutputImage(settings, &image)) {
         state.SkipWithError("cannot render the symbol");
-        ReleaseBarcodeImage(&image);
         return;
     }
     const std::string path = (std::filesystem::temp_directory_path() /
@@ -37,7 +36,6 @@ void WriteDefaultSymbol(benchmark::State& state, ImageWriter writer, const char*
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, error));
     state.counters["pixels"] = static_cast<double>(image.Width) * image.Height;
     std::remove(path.c_str());
-    ReleaseBarcodeImage(&image);
 }
 
 void BM_WritePng(benchmark::State& state) { WriteDefaultSymbol(state, WritePngFile, ".png"); }

@@ -3,8 +3,7 @@
 #include "barcode/Ean13.h"
 #include "cli/CliOptions.h"
 #include "cli/EscapeControlBytes.h"
-#include "imagefile/SaveImageFile.h"
-#include "imagefile/VectorWriter.h"
+#include "imagefile/OutputFormats.h"
 
 #include <array>
 #include <cstring>
@@ -39,10 +38,6 @@ std::string Quote(std::string_view text)
     return quoted;
 }
 
-bool IsWrittenFormat(const std::string& name)
-{
-    return FindImageWriter(name.c_str()) != nullptr || IsVectorFileName(name.c_str());
-}
 
 // Why a name may not be written into the output folder, or empty.
 std::string RefuseFileName(std::string_view name)
@@ -57,9 +52,9 @@ std::string RefuseFileName(std::string_view name)
         return "the file name " + Quote(name) + " holds control characters or direction marks";
     if (name.size() > MaxFileNameBytes)
         return "the file name is longer than " + std::to_string(MaxFileNameBytes) + " bytes";
-    if (!IsWrittenFormat(std::string(name)))
-        return "cannot tell the format of " + Quote(name) +
-            ": the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps";
+    if (!FindOutputFormat(name))
+        return "cannot tell the format of " + Quote(name) + ": " +
+            DescribeOutputError({OutputFailure::UnknownFormat, 0, {}});
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/EscapeControlBytes.h"
+#include "imagefile/OutputFormats.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> BatchFormats = {"png", "jpg", "jpeg", "tga", "pdf", "svg", "eps"};
 constexpr std::string_view DefaultBatchFormat = "png";
 constexpr std::size_t MaxJobsDigits = 3;
 constexpr std::size_t MaxMemoryDigits = 7;
@@ -21,7 +21,7 @@ constexpr std::uint64_t FallbackBudgetBytes = std::uint64_t{1} << 30;
 
 bool IsBatchFormat(const std::string& text)
 {
-    return std::find(BatchFormats.begin(), BatchFormats.end(), text) != BatchFormats.end();
+    return FindOutputFormatNamed(text) != nullptr;
 }
 
 // A whole number from 1 to MaxBatchJobs, or 0 when the text is anything else.
@@ -51,19 +51,24 @@ bool Refuse(std::string* error, const std::string& message)
 
 } // namespace
 
+std::string OutputFormatList()
+{
+    return ListOutputExtensions(false);
+}
+
 bool ValidateBatchOptions(const CliOptions& options, std::string* error)
 {
     const bool batch = !options.BatchPath.empty();
     const bool standardOutput = options.OutputPath == StandardOutputName;
     if (!options.FormatText.empty() && (batch || standardOutput) && !IsBatchFormat(options.FormatText))
-        return Refuse(error, "--format takes " + std::string(OutputFormatList) + ", not \"" +
+        return Refuse(error, "--format takes " + OutputFormatList() + ", not \"" +
                                  EscapeControlBytes(options.FormatText) + "\"");
     if (!batch) {
         if (!options.OutputDir.empty())
             return Refuse(error, "--output-dir is used only with --batch");
         if (standardOutput && options.FormatText.empty())
             return Refuse(error, "--output - needs --format FORMAT, the format to write: " +
-                                     std::string(OutputFormatList));
+                                     OutputFormatList());
         if (!standardOutput && !options.FormatText.empty())
             return Refuse(error, "--format is used only with --batch and --output -; the extension of --output "
                                  "names the format");

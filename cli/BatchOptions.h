@@ -13,8 +13,9 @@ inline constexpr int MaxBatchJobs = 256;
 inline constexpr std::uint64_t MinBatchMemoryMib = 1;
 inline constexpr std::uint64_t MaxBatchMemoryMib = std::uint64_t{1} << 20;
 
-// What --format takes: every extension --output takes, without its dot.
-inline constexpr const char* OutputFormatList = "png, jpg, jpeg, tga, pdf, svg or eps";
+// What --format takes: every extension --output takes, without its dot
+// ("png, jpg, ... or eps").
+std::string OutputFormatList();
 
 // The checks of --batch, --output-dir, --format, --jobs and --max-memory, made before any
 // work: a batch writes into a folder and nowhere else, and a format or a

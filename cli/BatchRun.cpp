@@ -6,9 +6,10 @@
 #include "cli/MemoryBudget.h"
 #include "cli/OutputJob.h"
 #include "cli/ProgressLine.h"
+#include "imagefile/OutputError.h"
 #include "imagefile/OutputFile.h"
 #include "imagefile/SaveInterruption.h"
-#include "imagefile/VectorWriter.h"
+#include "imagefile/OutputFormats.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,8 +46,8 @@ constexpr rlim_t SpareDescriptors = 64;
 constexpr auto ProgressPeriod = std::chrono::milliseconds(200);
 // Each image asks for the compressor's tables and buffers afresh (a few
 // hundred KiB). Left to malloc's defaults they are mapped and unmapped every
-// time, and touching fresh pages cost a fifth of the CPU time of a default
-// batch; kept in the heap they are reused from line to line. Rasters up to
+// time, and every image pays again for touching fresh pages; kept in the
+// heap they are reused from line to line. Rasters up to
 // this size are kept as well: a batch makes the same size over and over.
 constexpr int KeptAllocationBytes = 32 << 20;
 constexpr int KeptFreeBytes = 128 << 20;
@@ -248,9 +249,10 @@ void CommitWorkerGroup(Worker* worker, BatchReport* report)
             report->Written.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
+        const OutputError failure{OutputFailure::CannotWrite, worker->Errors[i], worker->Pending[i].Path};
         ReportLine(report, worker->Pending[i].Line,
-                   "Cannot write image file " + EscapeControlBytes(worker->Pending[i].Path) + ": " +
-                       std::strerror(worker->Errors[i]));
+                   "Cannot write image file " + EscapeControlBytes(failure.Path) + ": " +
+                       DescribeOutputError(failure));
     }
     worker->Pending.clear();
 }
@@ -275,7 +277,8 @@ void ReleaseWorkerMemory(WorkerMemory* memory, MemoryBudget* budget)
 void ReserveJobMemory(Worker* worker, WorkerMemory* memory, const OutputJob& job, MemoryBudget* budget,
                       BatchReport* report)
 {
-    const bool vectorFile = IsVectorFileName(job.Path.c_str());
+    const OutputFormat* format = FindOutputFormat(job.Path);
+    const bool vectorFile = format && format->Kind == OutputKind::Vector;
     const std::uint64_t need = ImageJobMemoryBytes(job.Settings, vectorFile);
     if (need == memory->Reserved)
         return;
@@ -305,10 +308,10 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
                BatchReport* report)
 {
     Worker worker;
-    DeferOutputFileCommits(&worker.Group);
     WorkerMemory memory;
     BarcodeImage& image = memory.Image;
     OutputJob job = model;
+    job.Group = &worker.Group;
     BatchJob next;
     std::string message;
     std::string warning;
@@ -336,7 +339,6 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
             CommitWorkerGroup(&worker, report);
     }
     CommitWorkerGroup(&worker, report);
-    DeferOutputFileCommits(nullptr);
     ReleaseWorkerMemory(&memory, budget);
 }
 
@@ -465,7 +467,7 @@ const char* DescribeFileType(mode_t mode)
 // The names of a list are outside input, and the folder may be one that
 // others can write: what is there already under a name is replaced only when
 // it is a regular file. The writing itself holds to that whatever happens
-// meanwhile (see ConfineOutputFiles); this says why, in words.
+// meanwhile (see OutputPlace); this says why, in words.
 bool RefuseSpecialFile(int folder, const std::string& name, std::string* message)
 {
     struct stat info {};
@@ -548,7 +550,7 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     const int jobs = BatchJobCount(options);
     JobQueue queue;
     queue.Capacity = QueuedJobsPerWorker * static_cast<std::size_t>(jobs);
-    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder, {}};
+    const OutputJob model{settings, {}, options.NoBackground, options.Verify, folder, nullptr, {}};
     const std::size_t groupFiles = GroupFilesFor(jobs);
     MemoryBudget budget;
     budget.Total = BatchMemoryBudgetBytes(options);

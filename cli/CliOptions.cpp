@@ -4,9 +4,8 @@
 #include "cli/BatchOptions.h"
 #include "cli/EscapeControlBytes.h"
 #include "barcode/BarcodeGeometry.h"
-#include "barcode/Ean13.h"
-#include "imagefile/SaveImageFile.h"
-#include "imagefile/VectorWriter.h"
+#include "barcode/ValueRules.h"
+#include "imagefile/OutputFormats.h"
 #include "settings/SuggestedWidth.h"
 
 #include <algorithm>
@@ -22,6 +21,8 @@ constexpr double ReductionDecimalScale = 1000.0;
 // The texts are read in single precision, the width among them: a limit
 // typed as the message shows it must not be refused for the last bit.
 constexpr double ReductionLimitSlack = 1e-6;
+// The width of the help text's lines, as a terminal of 80 columns shows them.
+constexpr std::size_t HelpColumns = 79;
 
 // A limit as the messages and the help name it.
 std::string FormatLimit(double maximum)
@@ -36,6 +37,41 @@ std::string FormatRange(double maximum, bool zeroAllowed)
     return (zeroAllowed ? "0 to " : "above 0, at most ") + FormatLimit(maximum);
 }
 
+// Breaks the text into lines of at most HelpColumns characters at spaces.
+std::string WrapHelpText(const std::string& text)
+{
+    std::string wrapped;
+    std::size_t lineStart = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t lineLength = wrapped.size() - lineStart;
+        if (lineLength > 0 && lineLength + 1 + (end - start) > HelpColumns) {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+        }
+        wrapped.append(text, start, end - start);
+        start = end + 1;
+    }
+    return wrapped + "\n";
+}
+
+// What the extension of FILE selects, from the list of formats.
+std::string FormatsParagraph()
+{
+    const OutputKind raster = OutputKind::Raster;
+    const OutputKind vector = OutputKind::Vector;
+    return WrapHelpText("Writes an EAN-13 barcode image of an exact physical size. The format follows the extension "
+                        "of FILE: " + ListOutputExtensions(true, &raster) + ", or the vector formats " +
+                        ListOutputExtensions(true, &vector) +
+                        ", whose page is the symbol's size whatever the resolution. With --output -, the image "
+                        "goes to standard output (not a terminal) in FORMAT.");
+}
+
 std::string FormatCliUsage()
 {
     const CliOptions defaults;
@@ -45,10 +81,7 @@ std::string FormatCliUsage()
            "                      [--max-memory MIB]\n"
            "       lumistrand-cli [SETTINGS] --info [--json]\n"
            "\n"
-           "Writes an EAN-13 barcode image of an exact physical size. The format follows\n"
-           "the extension of FILE: .png, .jpg, .jpeg or .tga, or the vector formats .pdf,\n"
-           ".svg or .eps, whose page is the symbol's size whatever the resolution. With\n"
-           "--output -, the image goes to standard output (not a terminal) in FORMAT.\n"
+           + FormatsParagraph() +
            "\n"
            "With --batch, writes one image for each line of LIST (- for standard input):\n"
            "VALUE or VALUE,NAME, NAME being the file's name within DIR; without it the\n"
@@ -57,7 +90,7 @@ std::string FormatCliUsage()
            "are made at once (default: one per core), fewer where their rasters would\n"
            "take more than MIB mebibytes together.\n"
            "\n"
-           "FORMAT is " + std::string(OutputFormatList) + ".\n"
+           "FORMAT is " + OutputFormatList() + ".\n"
            "\n"
            "An image that would not scan by the built-in check is written all the same,\n"
            "with a warning on standard error; --verify refuses it instead.\n"
@@ -292,18 +325,10 @@ const std::string& CliUsageText()
 
 bool ValidateValueText(const char* subject, const std::string& text, std::string* digits, std::string* error)
 {
-    const bool allDigits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!allDigits || (text.size() != ValueLength && text.size() != ValueLength + 1)) {
-        *error = std::string(subject) + " takes 12 digits, or 13 whose last is the check digit, not " + Quote(text);
-        return false;
-    }
-    std::array<int, ValueLength> values{};
-    for (std::size_t i = 0; i < ValueLength; ++i)
-        values[i] = text[i] - '0';
-    const char check = static_cast<char>('0' + ComputeEan13CheckDigit(values));
-    if (text.size() == ValueLength + 1 && text[ValueLength] != check) {
-        *error = std::string(subject) + " " + text + " has the wrong check digit " + text[ValueLength] +
-            "; the right one is " + check + " (" + text.substr(0, ValueLength) + check + ")";
+    static_assert(ValueLength == ValueDataDigits, "the dialog's field holds the data digits");
+    const ValueCheck check = CheckValueText(text);
+    if (check.Fault != ValueFault::None) {
+        *error = DescribeValueFault(check, subject, text, Quote(text));
         return false;
     }
     *digits = text.substr(0, ValueLength);
@@ -341,9 +366,9 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
         return false;
     }
     if (!options.OutputPath.empty() && options.OutputPath != StandardOutputName &&
-        !FindImageWriter(options.OutputPath.c_str()) && !IsVectorFileName(options.OutputPath.c_str())) {
-        *error = "cannot tell the format of " + Quote(options.OutputPath) +
-            ": the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps";
+        !FindOutputFormat(options.OutputPath)) {
+        *error = "cannot tell the format of " + Quote(options.OutputPath) + ": " +
+            DescribeOutputError({OutputFailure::UnknownFormat, 0, {}});
         return false;
     }
     return true;

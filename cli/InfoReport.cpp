@@ -101,13 +101,13 @@ bool FormatInfoReport(const BarcodeSettings& settings, bool json, std::string* t
 {
     BarcodeImage image{};
     BarcodeFigures figures{};
-    if (!RenderOutputImage(settings, &image) || !ComputeBarcodeFigures(settings, &figures)) {
-        *message = "Barcode cannot be generated: " + DescribeRenderFailure(FindOutputRenderFailure(image, settings));
-        ReleaseBarcodeImage(&image);
+    // The figures fail only where the render does, which says why.
+    RenderFailure failure{};
+    if (!RenderOutputImage(settings, &image, &failure) || !ComputeBarcodeFigures(settings, &figures)) {
+        *message = "Barcode cannot be generated: " + DescribeRenderFailure(failure);
         return false;
     }
     const ScanCheck check = CheckImageScans(image, settings);
-    ReleaseBarcodeImage(&image);
     *text = json ? FormatJson(figures, check) : FormatPlain(settings, figures, check);
     *scans = check.Scans;
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
 #include "barcode/RenderFailure.h"
+#include "imagefile/OutputFile.h"
 #include "settings/BarcodeSettings.h"
+#include "settings/MakeOutput.h"
 
 #include <string>
 
@@ -13,7 +15,8 @@ struct OutputJob {
     bool NoBackground = false; // vector files only
     bool Verify = false;       // write only what reads back as its own number
     int Folder = -1;           // when open: Path's last part is written in this folder only,
-                               // as a regular file (see ConfineOutputFiles)
+                               // as a regular file (see OutputPlace)
+    OutputFileGroup* Group = nullptr; // when set: files wait in it to be committed (see OutputPlace)
     // When set, the extension (".png") of the format to write to standard
     // output; Path is then not used.
     std::string StandardOutputFormat;
@@ -28,7 +31,3 @@ struct OutputJob {
 // and the reason; else *warning is emptied. With Verify such an image is
 // refused instead.
 bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* message, std::string* warning);
-
-// Why no image could be made, in the words that follow "Barcode cannot be
-// generated: ".
-std::string DescribeRenderFailure(RenderFailure failure);

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         return ShowInfo(options, settings);
     if (!options.BatchPath.empty())
         return RunBatch(options, settings);
-    OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify, -1, {}};
+    OutputJob job{settings, options.OutputPath, options.NoBackground, options.Verify, -1, nullptr, {}};
     if (options.OutputPath == StandardOutputName) {
         // Image bytes on a terminal are garbage on the screen and can set
         // its modes; what was meant is surely a pipe or a file.
@@ -87,7 +87,6 @@ int main(int argc, char** argv)
     std::string message;
     std::string warning;
     const bool written = WriteOutputJob(job, &image, &message, &warning);
-    ReleaseBarcodeImage(&image);
     if (!written) {
         std::fprintf(stderr, "lumistrand-cli: %s\n", message.c_str());
         return ExitFailure;

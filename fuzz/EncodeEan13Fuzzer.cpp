@@ -2,6 +2,8 @@
 // pass them.
 #include "barcode/Ean13.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value(reinterpret_cast<const char*>(data), size);
     Ean13Symbol symbol{};
     const bool encoded = EncodeEan13(value.c_str(), &symbol);
-    if (encoded != (std::strlen(value.c_str()) >= DataDigits))
+    const bool twelveDigits = std::strlen(value.c_str()) >= DataDigits &&
+        std::all_of(value.begin(), value.begin() + DataDigits, [](char c) { return c >= '0' && c <= '9'; });
+    if (encoded != twelveDigits)
         std::abort();
     if (!encoded)
         return 0;

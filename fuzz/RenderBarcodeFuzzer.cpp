@@ -116,7 +116,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BarcodeImage fresh{};
     Render(&fresh, second, value.c_str());
     ExpectSamePixels(image, fresh);
-    ReleaseBarcodeImage(&fresh);
-    ReleaseBarcodeImage(&image);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "imagefile/ImageWriter.h"
 #include "imagefile/PostScriptPaths.h"
 #include "imagefile/VectorText.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/VectorWriter.h"
 
 #include <cmath>
@@ -87,4 +88,9 @@ bool FormatEpsDocument(const SymbolDrawing& drawing, const VectorWriteOptions& o
         *out = FormatEps(drawing, options, utc);
         return true;
     });
+}
+
+OutputError EncodeEps(const OutputContent& content, ByteSink& sink)
+{
+    return EncodeDocument(content, sink, HasEpsPageSize, FormatEpsDocument);
 }

@@ -1,14 +1,16 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
-#include "imagefile/OutputFile.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/RecordedResolution.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 // libjpeg-turbo reads blue-first rows as they are; plain libjpeg would need
 // a copy of every row.
@@ -22,6 +24,8 @@ constexpr int MinQuality = 1;
 constexpr int MaxQuality = 100;
 constexpr std::int32_t RgbBytesPerPixel = 3;
 constexpr UINT8 DensityInDotsPerInch = 1;   // JFIF's density unit 1; 0 gives only the aspect ratio
+// What libjpeg's own file destination buffers; the bytes do not depend on it.
+constexpr std::size_t DestinationBufferBytes = 4096;
 
 static_assert(MaxJpegSide == JPEG_MAX_DIMENSION, "the shared limit must be the one libjpeg enforces");
 
@@ -39,6 +43,39 @@ struct JpegErrorManager {
     std::longjmp(manager->JpegRecoveryPoint, 1);
 }
 
+// libjpeg's destination into a byte sink, in blocks as its file destination
+// writes them. A block the sink refuses ends the write through the error
+// manager, as a failed write of that destination does.
+struct SinkDestination {
+    jpeg_destination_mgr Manager;   // first: libjpeg knows only this part
+    ByteSink* Sink;
+    JOCTET Buffer[DestinationBufferBytes];
+};
+
+void StartDestination(j_compress_ptr compressor)
+{
+    auto* destination = reinterpret_cast<SinkDestination*>(compressor->dest);
+    destination->Manager.next_output_byte = destination->Buffer;
+    destination->Manager.free_in_buffer = DestinationBufferBytes;
+}
+
+boolean EmptyDestination(j_compress_ptr compressor)
+{
+    auto* destination = reinterpret_cast<SinkDestination*>(compressor->dest);
+    if (!destination->Sink->Write(destination->Buffer, DestinationBufferBytes))
+        ERREXIT(compressor, JERR_FILE_WRITE);
+    StartDestination(compressor);
+    return TRUE;
+}
+
+void TerminateDestination(j_compress_ptr compressor)
+{
+    auto* destination = reinterpret_cast<SinkDestination*>(compressor->dest);
+    const std::size_t used = DestinationBufferBytes - destination->Manager.free_in_buffer;
+    if (used > 0 && !destination->Sink->Write(destination->Buffer, used))
+        ERREXIT(compressor, JERR_FILE_WRITE);
+}
+
 int ClampQuality(std::int32_t quality)
 {
     return quality < MinQuality ? MinQuality : quality > MaxQuality ? MaxQuality : quality;
@@ -53,17 +90,23 @@ std::string MakeComment(const std::string& creationTime)
 
 // Everything that libjpeg may leave through longjmp lives here, with no
 // object that has a destructor; the comment belongs to the caller.
-bool WriteJpegStream(std::FILE* stream, const RasterView& view, const ImageWriteOptions& options,
-                     const std::string& comment)
+// False with *outOfMemory telling whether libjpeg ran short of memory.
+bool WriteJpegStream(SinkDestination& destination, const RasterView& view, const ImageWriteOptions& options,
+                     const std::string& comment, bool* outOfMemory)
 {
     jpeg_compress_struct compressor{};
     JpegErrorManager errors{};
-    if (setjmp(errors.JpegRecoveryPoint))
+    if (setjmp(errors.JpegRecoveryPoint)) {
+        *outOfMemory = errors.Standard.msg_code == JERR_OUT_OF_MEMORY;
         return false;
+    }
     compressor.err = jpeg_std_error(&errors.Standard);
     errors.Standard.error_exit = JpegErrorExit;
     jpeg_create_compress(&compressor);
-    jpeg_stdio_dest(&compressor, stream);
+    destination.Manager.init_destination = StartDestination;
+    destination.Manager.empty_output_buffer = EmptyDestination;
+    destination.Manager.term_destination = TerminateDestination;
+    compressor.dest = &destination.Manager;
 
     compressor.image_width = static_cast<JDIMENSION>(view.Width);
     compressor.image_height = static_cast<JDIMENSION>(view.Height);
@@ -92,25 +135,42 @@ bool WriteJpegStream(std::FILE* stream, const RasterView& view, const ImageWrite
 
 } // namespace
 
-bool WriteJpegFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
+OutputError EncodeJpeg(const OutputContent& content, ByteSink& sink)
 {
-    if (!fileName || !IsWritableRaster(view))
-        return false;
+    if (!content.Image || !IsWritableRaster(*content.Image))
+        return {OutputFailure::ContentRefused, 0, {}};
+    const RasterView& view = *content.Image;
     // libjpeg takes red-green-blue input of three samples only, and refuses
     // a larger image only once the output file has been started.
-    if (view.BytesPerPixel != RgbBytesPerPixel || view.Width > MaxJpegSide || view.Height > MaxJpegSide)
-        return false;
+    if (view.BytesPerPixel != RgbBytesPerPixel)
+        return {OutputFailure::ContentRefused, 0, {}};
+    if (view.Width > MaxJpegSide || view.Height > MaxJpegSide)
+        return {OutputFailure::TooLargeForFormat, 0, {}};
 
     // Made here, outside the reach of libjpeg's jumps; without memory for it
     // there is no file, as a comment with a missing part would misstate the
     // metadata.
     std::string comment;
+    std::unique_ptr<SinkDestination> destination;
     try {
         comment = MakeComment(FormatCreationTime(CurrentUtcTime()));
+        destination = std::make_unique<SinkDestination>();
     } catch (const std::bad_alloc&) {
-        return false;
+        return {OutputFailure::OutOfMemory, 0, {}};
     }
-    return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return WriteJpegStream(stream, view, options, comment);
-    });
+    destination->Sink = &sink;
+    if (OutputError begun = sink.Begin())
+        return begun;
+    bool outOfMemory = false;
+    if (WriteJpegStream(*destination, view, content.ImageOptions, comment, &outOfMemory))
+        return EndEncoding(sink, {});
+    return EndEncoding(sink, {outOfMemory ? OutputFailure::OutOfMemory : OutputFailure::EncoderFailed, 0, {}});
+}
+
+bool WriteJpegFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
+{
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    return WriteFileInFormat(fileName, FindOutputFormatNamed("jpg"), content);
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -87,8 +88,6 @@ bool ResolveLinks(std::string path, std::string* resolved, int* descriptor)
     errno = ELOOP;
     return false;
 }
-
-thread_local int confinedFolder = -1;
 
 // Names beside the target that hide from a plain listing and cannot be
 // taken for the finished file. Long names are cut so that the temporary
@@ -282,9 +281,9 @@ bool OpenReplacement(OutputFile* file, const struct stat* existing)
 
 // A name of the confined folder: its last part only, looked at without
 // following a link.
-bool OpenConfined(OutputFile* file, const std::string& name)
+bool OpenConfined(OutputFile* file, const std::string& name, int folder)
 {
-    file->Folder = confinedFolder;
+    file->Folder = folder;
     file->OwnsFolder = false;
     file->TargetName = BaseNameOf(name);
     struct stat info {};
@@ -438,20 +437,45 @@ bool CommitKeepingFolder(OutputFile* file)
 
 } // namespace
 
-void ConfineOutputFiles(int folder)
+OutputFile::OutputFile(OutputFile&& other) noexcept
 {
-    confinedFolder = folder;
+    *this = std::move(other);
 }
 
-bool OpenOutputFile(OutputFile* file, const char* name)
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (Stream)
+        AbandonOutputFile(this);
+    Stream = std::exchange(other.Stream, nullptr);
+    Folder = std::exchange(other.Folder, -1);
+    OwnsFolder = std::exchange(other.OwnsFolder, false);
+    TargetName = std::move(other.TargetName);
+    TemporaryName = std::move(other.TemporaryName);
+    other.TargetName.clear();
+    other.TemporaryName.clear();
+    Mode = std::exchange(other.Mode, OutputMode::Direct);
+    TargetDescriptor = std::exchange(other.TargetDescriptor, -1);
+    PartialFileTicket = std::exchange(other.PartialFileTicket, -1);
+    return *this;
+}
+
+OutputFile::~OutputFile()
+{
+    if (Stream)
+        AbandonOutputFile(this);
+}
+
+bool OpenOutputFile(OutputFile* file, const char* name, OutputPlace place)
 {
     *file = OutputFile{};
     if (!name || !*name) {
         errno = ENOENT;
         return false;
     }
-    if (confinedFolder >= 0)
-        return OpenConfined(file, name);
+    if (place.Folder >= 0)
+        return OpenConfined(file, name, place.Folder);
     std::string target;
     int descriptor = -1;
     if (!ResolveLinks(name, &target, &descriptor))
@@ -503,8 +527,6 @@ void AbandonOutputFile(OutputFile* file)
 
 namespace {
 
-thread_local OutputFileGroup* deferredCommits = nullptr;
-
 // Names a synced unnamed file: straight under the target's name when that is
 // free, else beside it and then renamed over the old file, as a single
 // commit does.
@@ -539,14 +561,9 @@ int SyncFolder(int folder)
 
 } // namespace
 
-void DeferOutputFileCommits(OutputFileGroup* group)
+bool FinishOutputFile(OutputFile* file, OutputPlace place)
 {
-    deferredCommits = group;
-}
-
-bool FinishOutputFile(OutputFile* file)
-{
-    if (deferredCommits && file->Mode == OutputMode::Named) {
+    if (place.Group && file->Mode == OutputMode::Named) {
         // A named temporary file cannot wait: the interrupt handlers know
         // only a few per thread. It is committed now, and its folder synced
         // so that its name lasts as a grouped file's does.
@@ -555,7 +572,7 @@ bool FinishOutputFile(OutputFile* file)
         errno = error;
         return error == 0;
     }
-    if (!deferredCommits || file->Mode != OutputMode::Unnamed || !file->Stream)
+    if (!place.Group || file->Mode != OutputMode::Unnamed || !file->Stream)
         return CommitOutputFile(file);
     if (std::fflush(file->Stream) != 0 || std::ferror(file->Stream)) {
         const int error = errno != 0 ? errno : EIO;
@@ -563,8 +580,7 @@ bool FinishOutputFile(OutputFile* file)
         errno = error;
         return false;
     }
-    deferredCommits->Files.push_back(*file);
-    *file = OutputFile{};
+    place.Group->Files.push_back(std::move(*file));
     return true;
 }
 

@@ -24,7 +24,7 @@
 //   name in /proc/self/fd (as /dev/stdout) is written through a duplicate of
 //   that descriptor, so a pipe or an appended log gets the image; any other
 //   file that is not a regular file (a device, a fifo) is written directly.
-// - Within a confined folder (below) none of the last point holds: the name
+// - Within a confined folder (OutputPlace) none of the last point holds: the name
 //   is a regular file of that folder or a new one, and nothing else.
 enum class OutputMode { Direct, Unnamed, Named, InPlace };
 
@@ -37,20 +37,39 @@ struct OutputFile {
     OutputMode Mode = OutputMode::Direct;
     int TargetDescriptor = -1;    // the target opened for writing (InPlace only)
     int PartialFileTicket = -1;   // registration with the interrupt handlers
+
+    // One owner at a time: a file still open when its owner goes is
+    // abandoned, so no path can leave a temporary file or a descriptor.
+    OutputFile() = default;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
 };
 
-// While a folder is set (not negative) for the calling thread, OpenOutputFile
-// takes only the last part of a name, within that open folder, follows no
-// link and refuses any name that is not a regular file there (ELOOP for a
-// symbolic link, EISDIR for a folder, EPERM for a fifo, device or socket):
-// for names that come from outside input, as a batch list's, which must not
-// reach beyond the folder whoever else may write in it. The folder stays open
-// until the files opened meanwhile are committed. Each thread sets its own.
-void ConfineOutputFiles(int folder);
+struct OutputFileGroup;
+
+// Where a file is opened and how it is finished.
+// - Folder, when open (not negative): OpenOutputFile takes only the last
+//   part of a name, within that open folder, follows no link and refuses any
+//   name that is not a regular file there (ELOOP for a symbolic link, EISDIR
+//   for a folder, EPERM for a fifo, device or socket): for names that come
+//   from outside input, as a batch list's, which must not reach beyond the
+//   folder whoever else may write in it. The folder must stay open until the
+//   files opened in it are committed.
+// - Group, when set: FinishOutputFile adds a file written as an unnamed file
+//   to it, complete but neither synced nor named, instead of committing it; a
+//   named temporary file is committed at once and its folder synced; a file
+//   of any other mode is committed at once as without a group.
+struct OutputPlace {
+    int Folder = -1;
+    OutputFileGroup* Group = nullptr;
+};
 
 // False when no file can be created there, or the existing one may not be
 // written; errno tells why.
-bool OpenOutputFile(OutputFile* file, const char* name);
+bool OpenOutputFile(OutputFile* file, const char* name, OutputPlace place = {});
 
 // Flushes, closes and puts the file in place. On any failure the temporary
 // file is removed, errno tells why, and the result is false; the target is
@@ -70,16 +89,9 @@ struct OutputFileGroup {
     std::vector<OutputFile> Files;
 };
 
-// While a group is set (not null) for the calling thread, a file that
-// WriteOutputFile writes as an unnamed file is added to it, complete but
-// neither synced nor named, instead of being committed; a named temporary
-// file is committed at once and its folder synced; a file of any other mode
-// is committed at once as before. Each thread sets its own.
-void DeferOutputFileCommits(OutputFileGroup* group);
-
-// Puts the file in place now, or adds it to the calling thread's group (see
-// above). What WriteOutputFile ends with.
-bool FinishOutputFile(OutputFile* file);
+// Puts the file in place now, or adds it to place's group (see OutputPlace).
+// What WriteOutputFile ends with.
+bool FinishOutputFile(OutputFile* file, OutputPlace place = {});
 
 // Syncs the content of every file of the group, then gives each its name,
 // then syncs the folders that got names, so that no name ever shows a file
@@ -93,15 +105,15 @@ void CommitOutputFileGroup(OutputFileGroup* group, std::vector<int>* errors);
 // cleared first, so that a failure of a library's own (which leaves errno
 // alone) is not reported as whatever the opening left behind.
 template <typename Write>
-bool WriteOutputFile(const char* name, Write&& write)
+bool WriteOutputFile(const char* name, Write&& write, OutputPlace place = {})
 {
     OutputFile file{};
-    if (!OpenOutputFile(&file, name))
+    if (!OpenOutputFile(&file, name, place))
         return false;
     errno = 0;
     if (!write(file.Stream)) {
         AbandonOutputFile(&file);
         return false;
     }
-    return FinishOutputFile(&file);
+    return FinishOutputFile(&file, place);
 }

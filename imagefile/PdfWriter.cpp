@@ -1,6 +1,7 @@
 #include "imagefile/ImageWriter.h"
 #include "imagefile/PostScriptPaths.h"
 #include "imagefile/VectorText.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/VectorWriter.h"
 
 #include <zlib.h>
@@ -39,9 +40,8 @@ std::string FormatContent(const SymbolDrawing& drawing, const VectorWriteOptions
 // A content stream is a few dozen kilobytes of short, repeating tokens: a
 // 4 KiB window finds nearly every match the default 32 KiB would, and keeps
 // zlib's state small enough for the allocator to reuse instead of mapping
-// (and faulting in) fresh pages on every file, which cost a millisecond.
-// The fastest level compresses such text nearly as well as the default
-// in a third of the time.
+// (and faulting in) fresh pages on every file. The fastest level compresses
+// such text nearly as well as the default, with far less searching.
 constexpr int WindowBits = 12;
 constexpr int MemoryLevel = 6;
 
@@ -131,4 +131,9 @@ bool FormatPdfDocument(const SymbolDrawing& drawing, const VectorWriteOptions& o
         *out = FormatPdf(drawing, stream, utc);
         return true;
     });
+}
+
+OutputError EncodePdf(const OutputContent& content, ByteSink& sink)
+{
+    return EncodeDocument(content, sink, HasPdfPageSize, FormatPdfDocument);
 }

@@ -1,6 +1,7 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
-#include "imagefile/OutputFile.h"
+#include "imagefile/OutputFormats.h"
+#include "imagefile/PngRepeatedRows.h"
 #include "imagefile/RecordedResolution.h"
 
 #include <png.h>
@@ -27,21 +28,19 @@ constexpr int WindowBits = 15;
 constexpr int MemoryLevel = 8;        // zlib's and libpng's default
 constexpr std::size_t IdatBytes = 8192;   // what libpng puts in one chunk
 // Repeated rows go to zlib in blocks of about this size, so a run costs a few
-// calls instead of one a row. Each fresh page of the block is a page fault
-// (about 10 us on a virtual machine) in a process that writes one small image.
+// calls instead of one a row. The block stays small: each of its fresh pages
+// is a page fault in a process that writes one small image.
 constexpr std::size_t FedRepeatedRowBytes = 32 * 1024;
 // Runs of repeated rows at least this long are encoded by us rather than by
 // zlib. Each needs a full flush (zlib clears its hash table and forgets the
-// rows before), which the shortest runs do not pay back: encoding every run
-// made a default batch slower and its files larger. From 2 to 64 KiB the time
-// did not change measurably; from 4 KiB the default image's short run below
-// the bars is encoded too, a percent off its size.
+// rows before), which the shortest runs do not pay back in time or in size.
+// At this length the default image's short run below the bars is encoded
+// too.
 constexpr std::size_t MinEncodedRunBytes = 4 * 1024;
 // Our encoded bytes reach the image data in pieces of about this size.
 constexpr std::size_t EncodedPieceBytes = 4096;
 // zlib counts its input in 32 bits; a row of a very wide image goes in parts.
 constexpr std::size_t MaxDeflateInput = std::size_t{1} << 30;
-constexpr png_byte UpFilter = 2;
 
 static_assert(static_cast<png_uint_32>(MaxPngSide) == PNG_UINT_31_MAX, "the format's own limit");
 
@@ -57,12 +56,12 @@ constexpr std::array<int, MaxBytesPerPixel> ColourTypes = {
 // and produce a truncated file that looks complete to us.
 void PngWriteData(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* stream = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, stream) != length)
+    auto* sink = static_cast<ByteSink*>(png_get_io_ptr(png));
+    if (!sink->Write(data, length))
         png_error(png, "write failed");
 }
 
-// The stream is flushed, and checked, once the file is complete.
+// The sink is flushed, and checked, once the file is complete.
 void PngFlushData(png_structp /*png*/)
 {
 }
@@ -96,44 +95,6 @@ void WritePhysChunk(png_structp png, double dpi)
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("pHYs"), data, PhysSize);
 }
 
-constexpr std::size_t MinMatch = 3;
-constexpr std::size_t MaxMatch = 258;
-constexpr std::size_t EndOfBlock = 256;
-constexpr std::size_t FirstLengthSymbol = 257;
-constexpr std::size_t LongestCopySymbol = 285;
-constexpr std::size_t LiteralLengthSymbols = 286;
-constexpr std::size_t LengthCodeSymbols = 19;
-constexpr std::size_t MaxCodeBits = 15;
-// Symbols of the code of lengths that stand for runs of zero lengths: 3 to 10
-// of them after three extra bits, 11 to 138 after seven.
-constexpr std::size_t FewZeroLengths = 17;
-constexpr std::size_t ManyZeroLengths = 18;
-constexpr std::size_t MinFewZeroLengths = 3;
-constexpr std::size_t MinManyZeroLengths = 11;
-constexpr std::size_t MaxManyZeroLengths = 138;
-constexpr std::uint32_t DynamicHuffmanBlock = 2;   // BTYPE, after the bit that marks the last block
-constexpr std::array<std::uint16_t, 29> MatchLengths = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27,
-                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<std::uint8_t, 29> MatchLengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-// The order in which a block's header gives the lengths of the code of
-// lengths, as far as the last one used here (that of length 1).
-constexpr std::array<std::uint8_t, 18> LengthCodeOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
-// An empty stored block ends on a byte, as zlib's own flushes do, so that
-// zlib's next block can follow.
-constexpr std::uint8_t StoredBlockLengths[] = {0x00, 0x00, 0xFF, 0xFF};
-
-// The Huffman code of the block that a run of repeated rows becomes, and the
-// block's header, whose last bits are not yet a whole byte.
-struct RunBlockCode {
-    std::array<std::uint8_t, LiteralLengthSymbols> Lengths{};
-    std::array<std::uint32_t, LiteralLengthSymbols> Codes{};
-    std::size_t RestSymbol = 0;            // the copy after the longest ones in a row; 0 for none
-    std::vector<std::uint8_t> Header;
-    std::uint32_t HeaderLastBits = 0;
-    unsigned HeaderBits = 0;
-};
-
 // What the image data is made with. It lives outside the function that
 // libpng may leave through longjmp, so that the jump cannot skip the release
 // of zlib's state or of the rows.
@@ -147,7 +108,7 @@ struct ImageDataEncoder {
         // Under Up a row equal to the one above is its filter byte and zeros.
         RepeatedRows.assign(RepeatedRowsPerBlock * line, 0);
         for (std::size_t r = 0; r < RepeatedRowsPerBlock; ++r)
-            RepeatedRows[r * line] = UpFilter;
+            RepeatedRows[r * line] = PngUpFilter;
         LineChecksum = adler32_z(adler32_z(0, nullptr, 0), RepeatedRows.data(), line);
         Encoded.reserve(2 * EncodedPieceBytes);
     }
@@ -168,6 +129,7 @@ struct ImageDataEncoder {
     uLong LineChecksum = 0;                // Adler-32 of one repeated row
     std::vector<std::uint8_t> Encoded;     // deflate bytes of our own, on their way out
     RunBlockCode RunCode;                  // made for the first run encoded
+    bool RunBlocks = true;                 // long runs as blocks of our own rather than through zlib
     std::vector<std::uint8_t> Output;
     z_stream Stream{};
     bool Started = false;
@@ -236,9 +198,9 @@ void DeflateImageData(png_structp png, ImageDataEncoder& encoder, const std::uin
 }
 
 // The repeated rows are all alike, so their checksum comes from one row's by
-// doubling rather than from summing them all again: the summing was an
-// eighth of a batch's CPU time. Adler-32 needs the length only modulo its
-// prime, which keeps the doubled lengths from overflowing.
+// doubling rather than from summing them all again, which would read every
+// byte of a run that the block itself never reads. Adler-32 needs the length
+// only modulo its prime, which keeps the doubled lengths from overflowing.
 void CountRepeatedRows(ImageDataEncoder& encoder, std::size_t rows)
 {
     constexpr std::size_t AdlerPrime = 65521;
@@ -263,152 +225,9 @@ void DeflateRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t
     }
 }
 
-// Deflate bits go into bytes from the least significant bit up.
-struct BitPacker {
-    std::vector<std::uint8_t>& Bytes;
-    std::uint64_t Bits = 0;
-    unsigned Count = 0;
-};
-
-void PutBits(BitPacker& packer, std::uint32_t value, unsigned count)
-{
-    packer.Bits |= std::uint64_t{value} << packer.Count;
-    packer.Count += count;
-    for (; packer.Count >= 8; packer.Count -= 8) {
-        packer.Bytes.push_back(static_cast<std::uint8_t>(packer.Bits));
-        packer.Bits >>= 8;
-    }
-}
-
-void PutSymbol(BitPacker& packer, const std::uint32_t* codes, const std::uint8_t* lengths, std::size_t symbol)
-{
-    PutBits(packer, codes[symbol], lengths[symbol]);
-}
-
-// The canonical Huffman codes of the lengths, ready to send: Huffman codes go
-// from their most significant bit, the reverse of every other field.
-template <std::size_t Symbols>
-std::array<std::uint32_t, Symbols> MakeCanonicalCodes(const std::array<std::uint8_t, Symbols>& lengths)
-{
-    std::array<std::uint32_t, MaxCodeBits + 1> counts{};
-    for (const std::uint8_t length : lengths)
-        ++counts[length];
-    counts[0] = 0;
-    std::array<std::uint32_t, MaxCodeBits + 1> next{};
-    for (std::size_t bits = 1, code = 0; bits <= MaxCodeBits; ++bits) {
-        code = (code + counts[bits - 1]) << 1;
-        next[bits] = static_cast<std::uint32_t>(code);
-    }
-    std::array<std::uint32_t, Symbols> codes{};
-    for (std::size_t symbol = 0; symbol < Symbols; ++symbol) {
-        const unsigned length = lengths[symbol];
-        if (length == 0)
-            continue;
-        const std::uint32_t code = next[length]++;
-        for (unsigned bit = 0; bit < length; ++bit)
-            codes[symbol] |= ((code >> bit) & 1u) << (length - 1 - bit);
-    }
-    return codes;
-}
-
-// The length code of a copy of MinMatch to MaxMatch bytes.
-std::size_t MatchLengthCode(std::size_t length)
-{
-    return static_cast<std::size_t>(std::upper_bound(MatchLengths.begin(), MatchLengths.end(), length) -
-                                    MatchLengths.begin() - 1);
-}
-
-// The code of a run's block, from the row width alone: short codes for the few
-// symbols a repeated row needs (the filter byte, a zero, copies of the byte
-// before), sent in the block's header. The fixed code took 13 bits for each
-// copy and made an image at 1200 dpi, zoom 200 %, a quarter larger than zlib.
-RunBlockCode MakeRunBlockCode(std::size_t rowBytes)
-{
-    RunBlockCode code;
-    const std::size_t rest = (rowBytes - 1) % MaxMatch;
-    code.RestSymbol = rest >= MinMatch ? FirstLengthSymbol + MatchLengthCode(rest) : 0;
-    std::array<std::uint8_t, LiteralLengthSymbols> lengths{};
-    lengths[LongestCopySymbol] = 1;
-    lengths[0] = 2;
-    lengths[UpFilter] = 3;
-    lengths[EndOfBlock] = code.RestSymbol != 0 ? 4 : 3;
-    if (code.RestSymbol != 0)
-        lengths[code.RestSymbol] = 4;
-    code.Lengths = lengths;
-    code.Codes = MakeCanonicalCodes(lengths);
-
-    // The header: the block's type, the number of each kind of length, the
-    // code of the lengths (eight symbols of three bits), then the lengths of
-    // the literal and length codes and of the one distance code.
-    BitPacker packer{code.Header};
-    PutBits(packer, DynamicHuffmanBlock << 1, 3);
-    PutBits(packer, static_cast<std::uint32_t>(LiteralLengthSymbols - FirstLengthSymbol), 5);
-    PutBits(packer, 0, 5);
-    PutBits(packer, static_cast<std::uint32_t>(LengthCodeOrder.size() - 4), 4);
-    std::array<std::uint8_t, LengthCodeSymbols> lengthCodeLengths{};
-    // The lengths used here, 0 to 4, one more to make the code complete, and
-    // the runs of zeros.
-    for (const std::size_t symbol : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
-                                     std::size_t{5}, FewZeroLengths, ManyZeroLengths})
-        lengthCodeLengths[symbol] = 3;
-    for (const std::uint8_t symbol : LengthCodeOrder)
-        PutBits(packer, lengthCodeLengths[symbol], 3);
-    const auto lengthCodes = MakeCanonicalCodes(lengthCodeLengths);
-    std::vector<std::uint8_t> all(lengths.begin(), lengths.end());
-    all.push_back(1);   // the distance code of one byte back
-    for (std::size_t i = 0; i < all.size();) {
-        std::size_t zeros = 0;
-        while (i + zeros < all.size() && all[i + zeros] == 0)
-            ++zeros;
-        if (zeros == 0) {
-            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), all[i++]);
-            continue;
-        }
-        i += zeros;
-        for (; zeros >= MinManyZeroLengths; zeros -= std::min(zeros, MaxManyZeroLengths)) {
-            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), ManyZeroLengths);
-            PutBits(packer, static_cast<std::uint32_t>(std::min(zeros, MaxManyZeroLengths) - MinManyZeroLengths), 7);
-        }
-        if (zeros >= MinFewZeroLengths) {
-            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), FewZeroLengths);
-            PutBits(packer, static_cast<std::uint32_t>(zeros - MinFewZeroLengths), 3);
-            zeros = 0;
-        }
-        for (; zeros > 0; --zeros)
-            PutSymbol(packer, lengthCodes.data(), lengthCodeLengths.data(), 0);
-    }
-    code.HeaderBits = packer.Count;
-    code.HeaderLastBits = static_cast<std::uint32_t>(packer.Bits);
-    return code;
-}
-
-// A repeated row: its filter byte, a zero, and the other zeros as copies of
-// the byte before.
-void PutRepeatedRow(BitPacker& packer, const RunBlockCode& code, std::size_t rowBytes)
-{
-    const std::uint32_t* codes = code.Codes.data();
-    const std::uint8_t* lengths = code.Lengths.data();
-    PutSymbol(packer, codes, lengths, UpFilter);
-    PutSymbol(packer, codes, lengths, 0);
-    std::size_t zeros = rowBytes - 1;
-    for (; zeros >= MaxMatch; zeros -= MaxMatch) {
-        // The distance code, one bit of 0, follows.
-        PutBits(packer, codes[LongestCopySymbol], lengths[LongestCopySymbol] + 1u);
-    }
-    if (zeros >= MinMatch) {
-        PutSymbol(packer, codes, lengths, code.RestSymbol);
-        const std::size_t lengthCode = code.RestSymbol - FirstLengthSymbol;
-        PutBits(packer, static_cast<std::uint32_t>(zeros - MatchLengths[lengthCode]), MatchLengthExtraBits[lengthCode]);
-        PutBits(packer, 0, 1);
-        zeros = 0;
-    }
-    // A copy is three long at least: one or two zeros left over go as they are.
-    for (; zeros > 0; --zeros)
-        PutSymbol(packer, codes, lengths, 0);
-}
-
 // A long run of rows equal to the one above, encoded by us as one block:
-// deflating its zeros was most of a batch's CPU time. The full flush before
+// deflating its zeros is a search through bytes known in advance. The full
+// flush before
 // it ends every reference back, so what zlib makes after it refers only to
 // what zlib has seen since.
 void EncodeRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
@@ -428,17 +247,13 @@ void EncodeRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t 
             encoded.clear();
         }
     }
-    PutSymbol(packer, code.Codes.data(), code.Lengths.data(), EndOfBlock);
-    PutBits(packer, 0, 3);
-    if (packer.Count > 0)
-        PutBits(packer, 0, 8 - packer.Count);
-    encoded.insert(encoded.end(), std::begin(StoredBlockLengths), std::end(StoredBlockLengths));
+    FinishRunBlock(packer, code);
     AppendImageData(png, encoder, encoded.data(), encoded.size());
 }
 
 void WriteRepeatedRows(png_structp png, ImageDataEncoder& encoder, std::size_t rows)
 {
-    if (rows * (encoder.RowBytes + 1) >= MinEncodedRunBytes)
+    if (encoder.RunBlocks && rows * (encoder.RowBytes + 1) >= MinEncodedRunBytes)
         EncodeRepeatedRows(png, encoder, rows);
     else
         DeflateRepeatedRows(png, encoder, rows);
@@ -457,8 +272,9 @@ void AppendZlibHeader(png_structp png, ImageDataEncoder& encoder)
 }
 
 // The rows, filtered with Up, as one zlib stream in IDAT chunks. Up alone:
-// choosing a filter for every row cost two thirds of the write, while a
-// barcode's rows mostly repeat the one above, which Up turns into zeros. Rows
+// choosing a filter for every row means trying every filter on every row,
+// while a barcode's rows mostly repeat the one above, which Up turns into
+// zeros. Rows
 // equal to the one above are counted and go in together.
 void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView& view)
 {
@@ -492,7 +308,7 @@ void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView
         if (swapRedAndBlue)
             for (std::size_t x = 0; x < rowBytes; x += pixelBytes)
                 std::swap(current[x], current[x + 2]);
-        filtered[0] = UpFilter;
+        filtered[0] = PngUpFilter;
         for (std::size_t i = 0; i < rowBytes; ++i)
             filtered[i + 1] = static_cast<std::uint8_t>(current[i] - previous[i]);
         DeflateImageData(png, encoder, filtered, rowBytes + 1, Z_NO_FLUSH);
@@ -512,7 +328,7 @@ void WriteImageData(png_structp png, ImageDataEncoder& encoder, const RasterView
 
 // Everything that libpng may leave through longjmp lives here, with no object
 // that has a destructor, so that the jump skips nothing but plain data.
-bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteOptions& options,
+bool WritePngStream(ByteSink& sink, const RasterView& view, const ImageWriteOptions& options,
                     const char* creationTime, ImageDataEncoder& encoder)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngAbandonWrite, PngIgnoreMessage);
@@ -531,7 +347,7 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
     // libpng's default limit of a million pixels per side would refuse wide
     // images that the format, and the readers, take.
     png_set_user_limits(png, static_cast<png_uint_32>(MaxPngSide), static_cast<png_uint_32>(MaxPngSide));
-    png_set_write_fn(png, stream, PngWriteData, PngFlushData);
+    png_set_write_fn(png, &sink, PngWriteData, PngFlushData);
     png_set_IHDR(png, info, static_cast<png_uint_32>(view.Width), static_cast<png_uint_32>(view.Height), BitDepth,
                  ColourTypes[static_cast<std::size_t>(view.BytesPerPixel - 1)], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -550,6 +366,7 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
     png_write_info(png, info);
     if (RecordsResolution(options.RecordedDpi))
         WritePhysChunk(png, options.RecordedDpi);
+    encoder.RunBlocks = options.PngRunBlocks;
     WriteImageData(png, encoder, view);
     // png_write_end refuses a file whose image data libpng did not write
     // itself; everything it would add before the end was written above.
@@ -560,42 +377,40 @@ bool WritePngStream(std::FILE* stream, const RasterView& view, const ImageWriteO
 
 } // namespace
 
+OutputError EncodePng(const OutputContent& content, ByteSink& sink)
+{
+    if (!content.Image || !IsWritableRaster(*content.Image))
+        return {OutputFailure::ContentRefused, 0, {}};
+    const RasterView& view = *content.Image;
+    try {
+        const std::string creationTime = FormatCreationTime(CurrentUtcTime());
+        ImageDataEncoder encoder(view);
+        if (OutputError begun = sink.Begin())
+            return begun;
+        // libpng's and zlib's own failures set no errno: they are the
+        // encoder's, unless the sink refused the bytes first.
+        const bool written = WritePngStream(sink, view, content.ImageOptions, creationTime.c_str(), encoder);
+        return EndEncoding(sink, written ? OutputError{} : OutputError{OutputFailure::EncoderFailed, 0, {}});
+    } catch (const std::bad_alloc&) {
+        return EndEncoding(sink, OutputError{OutputFailure::OutOfMemory, 0, {}});
+    }
+}
+
 bool WritePngFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
 {
-    if (!fileName || !IsWritableRaster(view))
-        return false;
-
-    const std::string creationTime = FormatCreationTime(CurrentUtcTime());
-    return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        try {
-            ImageDataEncoder encoder(view);
-            return WritePngStream(stream, view, options, creationTime.c_str(), encoder);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    });
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    return WriteFileInFormat(fileName, FindOutputFormatNamed("png"), content);
 }
 
 std::vector<std::uint8_t> EncodePngImage(const RasterView& view, const ImageWriteOptions& options)
 {
-    if (!IsWritableRaster(view))
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    MemorySink sink;
+    if (EncodePng(content, sink))
         return {};
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    try {
-        const std::string creationTime = FormatCreationTime(CurrentUtcTime());
-        ImageDataEncoder encoder(view);
-        std::FILE* stream = open_memstream(&buffer, &size);
-        if (!stream)
-            return {};
-        const bool written = WritePngStream(stream, view, options, creationTime.c_str(), encoder);
-        // The buffer and its size are final only once the stream is closed.
-        const bool closed = std::fclose(stream) == 0;
-        const std::unique_ptr<char, void (*)(void*)> owned(buffer, std::free);
-        if (!written || !closed || !buffer)
-            return {};
-        return std::vector<std::uint8_t>(buffer, buffer + size);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    return std::move(sink.Bytes);
 }

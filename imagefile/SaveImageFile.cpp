@@ -1,63 +1,37 @@
 #include "imagefile/SaveImageFile.h"
 
-#include "imagefile/ImageFormatLimits.h"
-
-#include <array>
-#include <cstring>
+#include "imagefile/OutputFormats.h"
 
 namespace {
 
-struct ExtensionWriter {
-    const char* Extension;
-    ImageWriter Writer;
-    std::int32_t MaxSide;
-};
-
-constexpr std::array<ExtensionWriter, 4> ExtensionWriters = {{
-    {".jpeg", WriteJpegFile, MaxJpegSide},
-    {".jpg", WriteJpegFile, MaxJpegSide},
-    {".png", WritePngFile, MaxPngSide},
-    {".tga", WriteTgaFile, MaxTgaSide},
-}};
-
-// Folds only A to Z, as the extension table is plain ASCII.
-bool EqualIgnoringAsciiCase(const char* a, const char* b)
+const OutputFormat* FindRasterFormat(const char* fileName)
 {
-    for (;; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-
-const ExtensionWriter* FindExtensionWriter(const char* fileName)
-{
-    if (!fileName)
-        return nullptr;
-    const char* dot = std::strrchr(fileName, '.');
-    if (!dot)
-        return nullptr;
-    for (const auto& entry : ExtensionWriters)
-        if (EqualIgnoringAsciiCase(dot, entry.Extension))
-            return &entry;
-    return nullptr;
+    const OutputFormat* format = fileName ? FindOutputFormat(fileName) : nullptr;
+    return format && format->Kind == OutputKind::Raster ? format : nullptr;
 }
 
 } // namespace
 
 ImageWriter FindImageWriter(const char* fileName)
 {
-    const ExtensionWriter* entry = FindExtensionWriter(fileName);
-    return entry ? entry->Writer : nullptr;
+    // The file-name writers of the raster formats, for the callers that
+    // still take one.
+    const OutputFormat* format = FindRasterFormat(fileName);
+    if (!format)
+        return nullptr;
+    if (format->Encode == EncodePng)
+        return WritePngFile;
+    if (format->Encode == EncodeJpeg)
+        return WriteJpegFile;
+    if (format->Encode == EncodeTga)
+        return WriteTgaFile;
+    return nullptr;
 }
 
 bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t height)
 {
-    const ExtensionWriter* entry = FindExtensionWriter(fileName);
-    return entry && width <= entry->MaxSide && height <= entry->MaxSide;
+    const OutputFormat* format = FindRasterFormat(fileName);
+    return format && FitsOutputFormat(*format, width, height);
 }
 
 bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
@@ -68,8 +42,8 @@ bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWrit
 bool SaveImageFileAs(const char* fileName, const char* formatName, const RasterView& view,
                      const ImageWriteOptions& options)
 {
-    const ImageWriter writer = FindImageWriter(formatName);
-    if (!writer || !fileName)
-        return false;
-    return writer(fileName, view, options);
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    return WriteFileInFormat(fileName, FindRasterFormat(formatName), content);
 }

@@ -1,45 +1,14 @@
-#include "imagefile/ImageWriter.h"
-#include "imagefile/OutputFile.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/VectorWriter.h"
 
-#include <array>
 #include <cmath>
-#include <cstring>
-#include <strings.h>
 
 namespace {
 
-using PageSizeCheck = bool (*)(const SymbolDrawing& drawing);
-
-struct ExtensionFormatter {
-    const char* Extension;
-    VectorFormatter Formatter;
-    PageSizeCheck HasPageSize;
-};
-
-constexpr std::array<ExtensionFormatter, 3> ExtensionFormatters = {{
-    {".eps", FormatEpsDocument, HasEpsPageSize},
-    {".pdf", FormatPdfDocument, HasPdfPageSize},
-    {".svg", FormatSvgDocument, HasSvgPageSize},
-}};
-
-const ExtensionFormatter* FindExtensionFormatter(const char* fileName)
+const OutputFormat* FindVectorFormat(const char* fileName)
 {
-    if (!fileName)
-        return nullptr;
-    const char* dot = std::strrchr(fileName, '.');
-    if (!dot)
-        return nullptr;
-    for (const auto& entry : ExtensionFormatters)
-        if (strcasecmp(dot, entry.Extension) == 0)
-            return &entry;
-    return nullptr;
-}
-
-VectorFormatter FindVectorFormatter(const char* fileName)
-{
-    const ExtensionFormatter* entry = FindExtensionFormatter(fileName);
-    return entry ? entry->Formatter : nullptr;
+    const OutputFormat* format = fileName ? FindOutputFormat(fileName) : nullptr;
+    return format && format->Kind == OutputKind::Vector ? format : nullptr;
 }
 
 bool IsFinite(DrawingPoint point)
@@ -66,13 +35,13 @@ bool IsWritableDrawing(const SymbolDrawing& drawing)
 
 bool HasVectorPageSize(const char* fileName, const SymbolDrawing& drawing)
 {
-    const ExtensionFormatter* entry = FindExtensionFormatter(fileName);
-    return entry && entry->HasPageSize(drawing);
+    const OutputFormat* format = FindVectorFormat(fileName);
+    return format && format->HasPageSize(drawing);
 }
 
 bool IsVectorFileName(const char* fileName)
 {
-    return FindVectorFormatter(fileName) != nullptr;
+    return FindVectorFormat(fileName) != nullptr;
 }
 
 bool SaveVectorFile(const char* fileName, const SymbolDrawing& drawing, const VectorWriteOptions& options)
@@ -83,11 +52,8 @@ bool SaveVectorFile(const char* fileName, const SymbolDrawing& drawing, const Ve
 bool SaveVectorFileAs(const char* fileName, const char* formatName, const SymbolDrawing& drawing,
                       const VectorWriteOptions& options)
 {
-    const VectorFormatter formatter = FindVectorFormatter(formatName);
-    std::string document;
-    if (!fileName || !formatter || !formatter(drawing, options, CurrentUtcTime(), &document))
-        return false;
-    return WriteOutputFile(fileName, [&](std::FILE* stream) {
-        return std::fwrite(document.data(), 1, document.size(), stream) == document.size();
-    });
+    OutputContent content;
+    content.Drawing = &drawing;
+    content.DrawingOptions = options;
+    return WriteFileInFormat(fileName, FindVectorFormat(formatName), content);
 }

@@ -1,5 +1,6 @@
 #include "imagefile/ImageWriter.h"
 #include "imagefile/VectorText.h"
+#include "imagefile/OutputFormats.h"
 #include "imagefile/VectorWriter.h"
 
 #include <new>
@@ -127,4 +128,9 @@ bool FormatSvgDocument(const SymbolDrawing& drawing, const VectorWriteOptions& o
         *out = FormatSvg(drawing, options, utc);
         return true;
     });
+}
+
+OutputError EncodeSvg(const OutputContent& content, ByteSink& sink)
+{
+    return EncodeDocument(content, sink, HasSvgPageSize, FormatSvgDocument);
 }

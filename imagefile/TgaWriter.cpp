@@ -1,7 +1,7 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/ImageWriter.h"
 #include "imagefile/LittleEndian.h"
-#include "imagefile/OutputFile.h"
+#include "imagefile/OutputFormats.h"
 
 #include <array>
 #include <cstring>
@@ -86,9 +86,9 @@ std::array<std::uint8_t, FooterSize> MakeFooter(std::uint32_t extensionOffset)
     return footer;
 }
 
-bool WriteBlock(std::FILE* stream, const void* data, std::size_t size)
+bool WriteBlock(ByteSink& sink, const void* data, std::size_t size)
 {
-    return size == 0 || std::fwrite(data, size, 1, stream) == 1;
+    return size == 0 || sink.Write(data, size);
 }
 
 std::uint64_t ImageDataSize(const RasterView& view)
@@ -99,17 +99,14 @@ std::uint64_t ImageDataSize(const RasterView& view)
 
 // Rows bottom first, without the source's padding; reordered to blue, green,
 // red when the source is red first.
-bool WriteImageData(std::FILE* stream, const RasterView& view)
+bool WriteImageData(ByteSink& sink, const RasterView& view)
 {
     const auto rowSize = static_cast<std::size_t>(view.Width) * static_cast<std::size_t>(view.BytesPerPixel);
     const auto pixelSize = static_cast<std::size_t>(view.BytesPerPixel);
     const bool reorder = view.Order == ChannelOrder::RedGreenBlue && view.BytesPerPixel >= 3;
     std::unique_ptr<std::uint8_t[]> buffer;
-    if (reorder) {
-        buffer.reset(new (std::nothrow) std::uint8_t[rowSize]);
-        if (!buffer)
-            return false;
-    }
+    if (reorder)
+        buffer.reset(new std::uint8_t[rowSize]);
 
     for (std::int32_t i = 0; i < view.Height; ++i) {
         const std::uint8_t* source = view.Pixels + std::int64_t{view.Height - 1 - i} * view.Stride;
@@ -123,16 +120,16 @@ bool WriteImageData(std::FILE* stream, const RasterView& view)
             }
             source = buffer.get();
         }
-        if (!WriteBlock(stream, source, rowSize))
+        if (!WriteBlock(sink, source, rowSize))
             return false;
     }
     return true;
 }
 
-bool WriteTgaStream(std::FILE* stream, const RasterView& view)
+bool WriteTgaStream(ByteSink& sink, const RasterView& view)
 {
     const auto header = MakeHeader(view.Width, view.Height, view.BytesPerPixel);
-    if (!WriteBlock(stream, header.data(), header.size()) || !WriteImageData(stream, view))
+    if (!WriteBlock(sink, header.data(), header.size()) || !WriteImageData(sink, view))
         return false;
 
     const auto area = MakeExtensionArea(CurrentUtcTime(), view.BytesPerPixel);
@@ -142,21 +139,36 @@ bool WriteTgaStream(std::FILE* stream, const RasterView& view)
     // to a log starts after what the log already holds.
     const auto offset = static_cast<std::uint32_t>(HeaderSize + ImageDataSize(view));
     const auto footer = MakeFooter(offset);
-    return WriteBlock(stream, area.data(), area.size()) && WriteBlock(stream, footer.data(), footer.size());
+    return WriteBlock(sink, area.data(), area.size()) && WriteBlock(sink, footer.data(), footer.size());
 }
 
 } // namespace
 
-bool WriteTgaFile(const char* fileName, const RasterView& view, const ImageWriteOptions& /*options*/)
+OutputError EncodeTga(const OutputContent& content, ByteSink& sink)
 {
-    if (!fileName || !IsWritableRaster(view))
-        return false;
+    if (!content.Image || !IsWritableRaster(*content.Image))
+        return {OutputFailure::ContentRefused, 0, {}};
+    const RasterView& view = *content.Image;
     // The header cannot describe a larger image, and the file must not claim
     // other dimensions than the data it holds; nor can the footer point past
     // image data beyond its 32-bit reach.
     if (view.Width > MaxTgaSide || view.Height > MaxTgaSide ||
         HeaderSize + ImageDataSize(view) > MaxExtensionOffset)
-        return false;
+        return {OutputFailure::TooLargeForFormat, 0, {}};
+    if (OutputError begun = sink.Begin())
+        return begun;
+    try {
+        // Only the sink can fail the writing itself.
+        return EndEncoding(sink, WriteTgaStream(sink, view) ? OutputError{} : sink.WriteFailure());
+    } catch (const std::bad_alloc&) {
+        return EndEncoding(sink, OutputError{OutputFailure::OutOfMemory, 0, {}});
+    }
+}
 
-    return WriteOutputFile(fileName, [&](std::FILE* stream) { return WriteTgaStream(stream, view); });
+bool WriteTgaFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
+{
+    OutputContent content;
+    content.Image = &view;
+    content.ImageOptions = options;
+    return WriteFileInFormat(fileName, FindOutputFormatNamed("tga"), content);
 }

@@ -55,9 +55,9 @@ void AppendHex16(std::string* out, unsigned value)
 
 void AppendNumber(std::string* out, double value, int decimals)
 {
-    // A page holds a few thousand numbers: scaled whole numbers print several
-    // times faster than to_chars's exact decimal rounding, and differ from it
-    // only on exact halves, where either neighbour is as good.
+    // A page holds a few thousand numbers: scaled whole numbers print with
+    // integer arithmetic, without to_chars's exact decimal rounding, and
+    // differ from it only on exact halves, where either neighbour is as good.
     const double scale = std::pow(10.0, decimals);
     const double scaled = std::round(value * scale);
     if (decimals >= 0 && decimals <= MaxFastDecimals && std::fabs(scaled) < MaxFastScaled) {

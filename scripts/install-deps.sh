@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
-  clang libclang-rt-dev llvm
+  build-essential cmake ninja-build pkg-config
+  clang libclang-rt-dev llvm lld
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fontconfig
   # The digits' face is fonts-liberation2, as on Debian's desktops; the tests

@@ -3,16 +3,11 @@
 #include "barcode/RenderBarcode.h"
 #include "imagefile/SaveImageFile.h"
 
-bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image)
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure)
 {
     return RenderBarcodeWithReduction(image, settings.ValueText.c_str(), ZoomedWidthMm(settings),
-                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm);
-}
-
-RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings)
-{
-    return FindRenderFailure(image, settings.ValueText.c_str(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
-                             settings.ImageDpi);
+                                      ZoomedHeightMm(settings), settings.ImageDpi, settings.BarWidthReductionMm,
+                                      failure);
 }
 
 double OutputRecordedDpi(const BarcodeSettings& settings)
@@ -27,11 +22,5 @@ ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings)
 
 bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings)
 {
-    return SaveOutputImageAs(path, path, image, settings);
-}
-
-bool SaveOutputImageAs(const char* path, const char* formatName, const BarcodeImage& image,
-                       const BarcodeSettings& settings)
-{
-    return SaveImageFileAs(path, formatName, MakeRasterView(image), MakeOutputWriteOptions(settings));
+    return SaveImageFile(path, MakeRasterView(image), MakeOutputWriteOptions(settings));
 }

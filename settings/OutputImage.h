@@ -14,11 +14,9 @@
 inline constexpr std::int32_t OutputJpegQuality = 99;
 
 // Renders into *image (reused when its buffer fits); false when the settings
-// give no image, with *image left as RenderBarcode leaves it.
-bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image);
-
-// Why RenderOutputImage refused these settings.
-RenderFailure FindOutputRenderFailure(const BarcodeImage& image, const BarcodeSettings& settings);
+// give no image, with *image left as RenderBarcode leaves it and *failure,
+// when given, saying why.
+bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure = nullptr);
 
 // The resolution the output states: ImageDpi when the settings ask for it to
 // be recorded, else 0, which records none.
@@ -28,11 +26,6 @@ double OutputRecordedDpi(const BarcodeSettings& settings);
 ImageWriteOptions MakeOutputWriteOptions(const BarcodeSettings& settings);
 
 // Writes the image rendered for the settings to path in the format its
-// extension names. On failure errno tells why the system refused; a caller
-// that cleared errno finds it still 0 when the image does not fit the format.
+// extension names; false when it could not. MakeOutput is the way to make an
+// output and learn why it failed.
 bool SaveOutputImage(const char* path, const BarcodeImage& image, const BarcodeSettings& settings);
-
-// The same in the format formatName's extension names, for a path without one
-// (standard output).
-bool SaveOutputImageAs(const char* path, const char* formatName, const BarcodeImage& image,
-                       const BarcodeSettings& settings);

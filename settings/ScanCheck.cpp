@@ -20,9 +20,9 @@ namespace {
 constexpr int ModulePxDecimals = 3;
 
 // The raster is black on white with grey only at the digits' edges, so a
-// fixed threshold sees exactly the bars, and it reads the pixels in place:
-// under 10 µs at the default settings, where the averaging binarizers first
-// copy the whole image to grey (about 200 µs). Rows are enough (the bars are
+// fixed threshold sees exactly the bars, and it reads the pixels in place,
+// where the averaging binarizers first copy the whole image to grey. Rows
+// are enough (the bars are
 // always upright), and neither harder searching nor a downscaled retry may
 // rescue an image that does not read as it is.
 ZXing::DecodeHints MakeDecodeHints()
@@ -134,13 +134,12 @@ ScanCheck CheckOutputScans(const BarcodeSettings& settings)
 {
     BarcodeImage image{};
     const ScanCheck check = CheckOutputScansInto(settings, &image);
-    ReleaseBarcodeImage(&image);
     return check;
 }
 
 ScanCheck CheckOutputScansInto(const BarcodeSettings& settings, BarcodeImage* image)
 {
-    return RenderOutputImage(settings, image)
-        ? CheckImageScans(*image, settings)
-        : ScanCheck{false, DescribeMissingImage(FindOutputRenderFailure(*image, settings))};
+    RenderFailure failure{};
+    return RenderOutputImage(settings, image, &failure) ? CheckImageScans(*image, settings)
+                                                         : ScanCheck{false, DescribeMissingImage(failure)};
 }

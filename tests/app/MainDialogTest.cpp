@@ -4,14 +4,21 @@
 #include "barcode/GlyphCache.h"
 #include "barcode/RenderBarcode.h"
 #include "imagefile/ImageFormatLimits.h"
+#include "imagefile/OutputFormats.h"
 #include "testing/ScriptedHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <new>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +54,6 @@ double FieldValue(ScriptedHost& host, int id)
         pixels.assign(expected.Pixels, expected.Pixels + ImageStride(expected.Width) * expected.Height);
     const bool same = host.Shown.Width == expected.Width && host.Shown.Height == expected.Height &&
                       host.Shown.Pixels == pixels;
-    ReleaseBarcodeImage(&expected);
     if (!rendered)
         return ::testing::AssertionFailure() << value << " does not render at these settings";
     if (!same)
@@ -346,7 +352,9 @@ TEST_F(MainDialogTest, CopyReportsAClipboardThatCannotBeTaken)
 {
     host.ClipboardAvailable = false;
     host.Press(IdCopy);
-    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot copy image to clipboard"});
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{
+                                   "Cannot copy image to clipboard\n"
+                                   "the clipboard did not take the image; another program may hold it"});
 }
 
 TEST_F(MainDialogTest, AShortValueLeavesAWhitePreviewOfTheSymbolsSize)
@@ -374,6 +382,69 @@ TEST_F(MainDialogTest, ACancelledFileDialogShowsNothing)
     EXPECT_EQ(host.FileDialogs[0].Title, "Save");
     EXPECT_EQ(host.FileDialogs[0].Types, SaveFileTypes);
     EXPECT_TRUE(host.ErrorBoxes.empty());
+}
+
+// The Save dialog offers every format the command line writes, under the
+// labels and patterns it has always shown.
+TEST(SaveFileTypes, AreTheListOfFormatsUnderTheirKnownLabels)
+{
+    const std::vector<FileType> shown = {
+        {"PNG files", {"*.png"}, "png"},     {"JPEG files", {"*.jpg"}, "jpg"},  {"Targa files", {"*.tga"}, "tga"},
+        {"PDF document", {"*.pdf"}, "pdf"}, {"SVG image", {"*.svg"}, "svg"}, {"EPS image", {"*.eps"}, "eps"},
+    };
+    EXPECT_EQ(SaveFileTypes, shown);
+    ASSERT_EQ(SaveFileTypes.size(), OutputFormats().size());
+    for (std::size_t i = 0; i < SaveFileTypes.size(); ++i)
+        EXPECT_EQ(FindOutputFormat("code." + SaveFileTypes[i].DefaultExtension), &OutputFormats()[i]);
+}
+
+// The Save dialog offers exactly the formats the command line's help names
+// and its batch writes, read from the program itself: each type's extension
+// is in the help's list and a batch writes a file by it, and each extension
+// the help names belongs to a type the dialog offers.
+TEST(SaveFileTypes, AreTheFormatsTheCommandLinesHelpAndBatchTake)
+{
+    std::string help;
+    ASSERT_EQ(RunCommand(ShellQuote(LUMISTRAND_CLI_PATH) + " --help", &help), 0);
+    const std::size_t from = help.find("FORMAT is ");
+    ASSERT_NE(from, std::string::npos) << help;
+    const std::size_t begin = from + std::string("FORMAT is ").size();
+    std::string named = help.substr(begin, help.find(".\n", begin) - begin);
+    for (const std::string joint : {", or ", " or ", ", "})
+        for (std::size_t at; (at = named.find(joint)) != std::string::npos;)
+            named.replace(at, joint.size(), " ");
+    std::vector<std::string> helpExtensions;
+    for (std::size_t at = 0; at < named.size();) {
+        const std::size_t end = std::min(named.find(' ', at), named.size());
+        helpExtensions.push_back(named.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_FALSE(helpExtensions.empty()) << help;
+
+    TemporaryFolder folder;
+    std::string list;
+    for (const FileType& type : SaveFileTypes) {
+        SCOPED_TRACE(type.Name);
+        EXPECT_NE(std::find(helpExtensions.begin(), helpExtensions.end(), type.DefaultExtension), helpExtensions.end());
+        list += "012345678901,code." + type.DefaultExtension + "\n";
+    }
+    for (const std::string& extension : helpExtensions) {
+        SCOPED_TRACE(extension);
+        const bool offered = std::any_of(SaveFileTypes.begin(), SaveFileTypes.end(), [&](const FileType& type) {
+            return FindOutputFormat("code." + type.DefaultExtension) == FindOutputFormat("code." + extension);
+        });
+        EXPECT_TRUE(offered && FindOutputFormat("code." + extension) != nullptr);
+    }
+    WriteFileBytes(folder.File("list"), {list.begin(), list.end()});
+    std::filesystem::create_directory(folder.File("out"));
+    std::string messages;
+    EXPECT_EQ(RunCommand(ShellQuote(LUMISTRAND_CLI_PATH) + " --batch " + ShellQuote(folder.File("list")) +
+                             " --output-dir " + ShellQuote(folder.File("out")) + " 2>&1",
+                         &messages),
+              0)
+        << messages;
+    for (const FileType& type : SaveFileTypes)
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("out/code." + type.DefaultExtension))) << type.Name;
 }
 
 // Save proposes the digits printed under the bars: the value's twelve and
@@ -405,8 +476,56 @@ TEST_F(MainDialogTest, AnUnknownExtensionReportsTheWriteAndCreatesNoFile)
     TemporaryFolder folder;
     host.NextFileName = folder.File("code.tif");
     host.Press(IdSaveAs);
-    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot write image file"});
+    EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{
+                                   "Cannot write image file\n"
+                                   "the file name must end in .png, .jpg, .jpeg, .tga, .pdf, .svg or .eps"});
     EXPECT_TRUE(folder.Names().empty());
+}
+
+// The system's refusal of a file is the second line of the error box, in
+// the words the command line gives for the same file: raster and vector,
+// opened in a folder that is a plain file, a missing one, and one where no
+// file may be made whoever asks (sysfs refuses even root).
+TEST_F(MainDialogTest, AFailedWriteGivesTheSameReasonAsTheCommandLine)
+{
+    TemporaryFolder folder;
+    WriteFileBytes(folder.File("plain"), {'x'});
+    const std::string sysfsName = "/sys/lumistrand-" + std::to_string(getpid()) + ".png";
+    const int sysfsError = [&] {
+        const int fd = open(sysfsName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        close(fd);
+        unlink(sysfsName.c_str());
+        return 0;
+    }();
+    const struct {
+        const char* Why;
+        std::string Path;
+        int Error;   // what the system says; 0 skips the case
+    } cases[] = {
+        {"PNG in a plain file", folder.File("plain/code.png"), ENOTDIR},
+        {"PDF in a plain file", folder.File("plain/code.pdf"), ENOTDIR},
+        {"Targa in a missing folder", folder.File("missing/code.tga"), ENOENT},
+        {"SVG in a missing folder", folder.File("missing/code.svg"), ENOENT},
+        {"PNG where no file may be made", sysfsName, sysfsError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        if (c.Error == 0) {
+            std::printf("Skipping \"%s\": the system lets the file be made\n", c.Why);
+            continue;
+        }
+        const std::string reason = std::strerror(c.Error);
+        host.ErrorBoxes.clear();
+        host.NextFileName = c.Path;
+        host.Press(IdSaveAs);
+        EXPECT_EQ(host.ErrorBoxes, std::vector<std::string>{"Cannot write image file\n" + reason});
+        std::string output;
+        RunCommand(std::string(LUMISTRAND_CLI_PATH) + " --output " + ShellQuote(c.Path) + " 2>&1", &output);
+        EXPECT_EQ(output, "lumistrand-cli: Cannot write image file " + c.Path + ": " + reason + "\n");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plain"});
 }
 
 TEST_F(MainDialogTest, SaveWritesTheImageAtTheImageResolution)
@@ -470,8 +589,14 @@ TEST_F(MainDialogTest, SaveUsesTheSettingsInForceNotUnreadFieldText)
 
 // At a high screen resolution each width typed is a new digit size, from
 // glyphs small enough to keep to ones of megabytes each: the preview must hold
-// one raster and a bounded number of glyphs, not every size the session has
-// visited.
+// one raster of the frame's size and no more glyphs than the cache's count
+// of them, not the whole image nor every size the session has visited.
+struct PreviewSessionFigures {
+    std::int64_t MostCachedGlyphBytes;
+    std::int64_t MostPreviewBytes;   // the preview's raster and the frame's copy of it
+    std::int64_t FrameBytes;         // a raster of the frame's size
+};
+
 TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
 {
     if (!MemoryFiguresAreMeaningful())
@@ -480,23 +605,34 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
     constexpr int LastWidth = 200;
     constexpr int WidthStep = 4;
     constexpr double ScreenDpi = 3000;
-    // The glyphs the cache may keep, and room for one glyph being drawn, the
-    // font library's buffers and what the allocator keeps of freed rasters.
-    // glibc raises its mmap threshold when a large block is freed, and with
-    // it the heap it keeps rather than trims (up to twice 32 MiB): depending
-    // on where the address space puts things, about one run in five kept
-    // some 60 MiB more than the others. A session that kept every size it
-    // visited grew by more than a gigabyte.
-    constexpr std::int64_t AllocatorRetainedHeap = std::int64_t{64} << 20;
-    constexpr std::int64_t MemoryBesideTheRaster =
-        DefaultGlyphCacheBytes + (std::int64_t{32} << 20) + AllocatorRetainedHeap;
+    // The font library's own buffers, the dialog's records and the
+    // allocator's bookkeeping, with the allocator's thresholds pinned: less
+    // than what the two of the largest glyph allow for, measured. A preview
+    // of the whole image would add some 390 MB, glyphs kept at every width
+    // visited some 100 MB.
+    constexpr std::int64_t MemoryBesideWhatTheCodeHolds = std::int64_t{4} << 20;
     BarcodeLayout largest{};
     ASSERT_TRUE(ComputeBarcodeLayout(LastWidth, 0, ScreenDpi, &largest));
-    // The preview, and the scripted host's copy of what its frame shows.
-    const std::int64_t raster = 2 * ImageStride(largest.ImageWidth) * largest.ImageHeight;
+    // Two of the largest glyph: the one drawn and the font library's
+    // rendering of it. Found here, before the session, so that the face is
+    // open and its configuration read before the measurement starts.
+    const std::int64_t drawnGlyph = 2 * LargestDigitGlyphBytes(largest.FontHeight);
+    ASSERT_GT(drawnGlyph, 0);
 
+    void* shared = mmap(nullptr, sizeof(PreviewSessionFigures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* figures = new (shared) PreviewSessionFigures{};
     const std::int64_t growth = MeasurePeakMemoryGrowth([&] {
         ScriptedHost host;
+        const auto note = [&] {
+            const BarcodeImage& preview = host.Dialog.PreviewImage;
+            figures->MostCachedGlyphBytes =
+                std::max(figures->MostCachedGlyphBytes, static_cast<std::int64_t>(CachedGlyphBytes()));
+            figures->MostPreviewBytes = std::max(figures->MostPreviewBytes,
+                                                 ImageStride(preview.Width) * preview.Height +
+                                                     static_cast<std::int64_t>(host.Shown.Pixels.capacity()));
+        };
+        figures->FrameBytes = ImageStride(host.Frame.Width) * host.Frame.Height;
         host.Open();
         host.Type(IdHeightField, "0");
         host.Type(IdScreenDpiField, std::to_string(static_cast<int>(ScreenDpi)));
@@ -504,10 +640,26 @@ TEST(MainDialogMemoryTest, PreviewStaysNearOneRasterHoweverManyWidthsAreTyped)
             host.Type(IdWidthField, std::to_string(width));
             if (!host.Dialog.PreviewImage.Pixels)
                 _exit(1);
+            note();
         }
     });
+    const PreviewSessionFigures seen = *figures;
+    munmap(shared, sizeof(PreviewSessionFigures));
     ASSERT_GE(growth, 0) << "a preview failed or the session ran out of memory";
-    EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
+    ASSERT_GT(seen.FrameBytes, 0);
+    // The preview and the frame's copy of it, each of the frame's pixels at
+    // most; the glyphs as many as the cache counts, within its budget.
+    EXPECT_LE(seen.MostPreviewBytes, 2 * seen.FrameBytes);
+    EXPECT_LE(seen.MostCachedGlyphBytes, static_cast<std::int64_t>(DefaultGlyphCacheBytes));
+    const std::int64_t held = 2 * seen.FrameBytes + seen.MostCachedGlyphBytes + drawnGlyph;
+    EXPECT_LE(growth, held + MemoryBesideWhatTheCodeHolds)
+        << "peak growth " << growth << " bytes; the preview and the frame's copy " << seen.MostPreviewBytes
+        << ", the cached glyphs " << seen.MostCachedGlyphBytes << ", a glyph drawn " << drawnGlyph;
+    std::printf("peak growth %lld bytes: the preview and the frame's copy %lld, cached glyphs at most %lld, a glyph "
+                "drawn %lld, beyond those %lld\n",
+                static_cast<long long>(growth), static_cast<long long>(seen.MostPreviewBytes),
+                static_cast<long long>(seen.MostCachedGlyphBytes), static_cast<long long>(drawnGlyph),
+                static_cast<long long>(growth - held));
 }
 
 } // namespace
@@ -534,7 +686,6 @@ std::vector<std::uint8_t> WholeSymbolCorner(const BarcodeSettings& s, int width,
         corner.insert(corner.end(), PixelAt(whole, 0, y), PixelAt(whole, 0, y) + width * 3);
         corner.resize(static_cast<std::size_t>(ImageStride(width)) * (y + 1), 0);
     }
-    ReleaseBarcodeImage(&whole);
     return corner;
 }
 

@@ -40,9 +40,6 @@ public:
 class PixelImage {
 public:
     PixelImage(std::int32_t width, std::int32_t height) { CreateBarcodeImage(&Image, width, height); }
-    ~PixelImage() { ReleaseBarcodeImage(&Image); }
-    PixelImage(const PixelImage&) = delete;
-    PixelImage& operator=(const PixelImage&) = delete;
     BarcodeImage Image{};
 };
 
@@ -96,7 +93,6 @@ TEST(PaintPreviewTest, AnImageWithoutPixelsShowsAsBackground)
     EXPECT_TRUE(target.Copies.empty());
     EXPECT_EQ(target.Fills.front(), (Rect{96, 63, 204, 137}));
     EXPECT_EQ(target.Fills.size(), 5u);
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(PaintPreviewTest, ANullImageDrawsNothing)

@@ -66,8 +66,6 @@ TEST(RenderBarcodeCorner, HoldsTheWholeRendersTopLeftPixels)
         // A second render into the same record reuses it and draws the same.
         RenderBarcodeCorner(&corner, c.Value, c.WidthMm, c.HeightMm, c.Dpi, c.ReductionMm, c.MaxWidth, c.MaxHeight);
         EXPECT_TRUE(IsCornerOf(corner, whole, std::min(c.MaxWidth, whole.Width), std::min(c.MaxHeight, whole.Height)));
-        ReleaseBarcodeImage(&corner);
-        ReleaseBarcodeImage(&whole);
     }
 }
 
@@ -94,7 +92,6 @@ TEST(RenderBarcodeCorner, RendersNothingOutOfSight)
     ASSERT_GT(ImageBytes(beyond.ImageWidth, beyond.ImageHeight), MaxImageBytes);
     EXPECT_FALSE(RenderBarcodeCorner(&corner, "012345678901", 1000, 1000, 3000, 0, 640, 480));
     EXPECT_EQ(corner.Pixels, nullptr);
-    ReleaseBarcodeImage(&corner);
 }
 
 } // namespace

@@ -86,8 +86,6 @@ TEST(BarWidthReduction, EveryRasterBarLosesTheRoundedPixelsHalfFromEachSideNever
             EXPECT_EQ(after[k].Right, before[k].Right - (taken - taken / 2));
             EXPECT_GE(after[k].Right - after[k].Left, std::min(width, 1));
         }
-        ReleaseBarcodeImage(&plain);
-        ReleaseBarcodeImage(&narrowed);
     }
 }
 
@@ -103,8 +101,6 @@ TEST(BarWidthReduction, NoneGivesTheSamePixels)
         EXPECT_EQ(std::memcmp(plain.Pixels, unreduced.Pixels,
                               static_cast<std::size_t>(ImageStride(plain.Width) * plain.Height)),
                   0);
-        ReleaseBarcodeImage(&plain);
-        ReleaseBarcodeImage(&unreduced);
     }
 }
 
@@ -128,8 +124,6 @@ TEST(BarWidthReduction, TheRasterTakesAReductionOutOfRangeAsItsNearestEnd)
         EXPECT_EQ(std::memcmp(expected.Pixels, image.Pixels,
                               static_cast<std::size_t>(ImageStride(image.Width) * image.Height)),
                   0);
-        ReleaseBarcodeImage(&expected);
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -186,7 +180,6 @@ TEST(SymbolGeometry, RasterBarsAreTheShapesFlooredToPixels)
             const std::int32_t rows = static_cast<std::int32_t>(std::ceil(bar.Height * pixelsPerMm));
             EXPECT_TRUE(rows == layout.BarRows || rows == layout.GuardRows) << rows;
         }
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -216,7 +209,6 @@ TEST(SymbolGeometry, NarrowedRasterBarsStayWithinTheirRoundingOfTheNarrowedShape
             EXPECT_TRUE(leftOff > -1.75 - Hair && leftOff <= 0.25 + Hair) << "bar " << k << ": " << leftOff;
             EXPECT_TRUE(rightOff > -1.75 - Hair && rightOff <= 0.25 + Hair) << "bar " << k << ": " << rightOff;
         }
-        ReleaseBarcodeImage(&image);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "barcode/BarcodeImage.h"
+#include "tests/support/HeapPeak.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +58,58 @@ TEST(ReleaseBarcodeImage, EmptiesAndIsRepeatable)
     EXPECT_EQ(image.Height, 0);
     EXPECT_FALSE(ReleaseBarcodeImage(nullptr));
     EXPECT_FALSE(CreateBarcodeImage(nullptr, 4, 4));
+}
+
+static_assert(!std::is_copy_constructible_v<BarcodeImage> && !std::is_copy_assignable_v<BarcodeImage>,
+              "two records of the same memory would free it twice");
+
+// A record hands its memory over when moved, and frees what it held when
+// replaced, re-created or ended: a raster of a few megabytes that stayed
+// behind would show in the heap.
+TEST(BarcodeImage, OwnsItsMemoryThroughMovesAndReplacement)
+{
+    constexpr std::int32_t Side = 1024;
+    const std::int64_t start = HeapBytesInUse();
+    {
+        BarcodeImage first{};
+        ASSERT_TRUE(CreateBarcodeImage(&first, Side, Side));
+        ASSERT_NE(first.Pixels, nullptr);
+        const std::int64_t one = HeapBytesInUse() - start;
+        ASSERT_GE(one, static_cast<std::int64_t>(ImageBytes(Side, Side)));
+
+        BarcodeImage second{};
+        ASSERT_TRUE(CreateBarcodeImage(&second, Side, Side));
+        const std::uint8_t* const pixels = second.Pixels;
+        first = std::move(second);
+        EXPECT_EQ(first.Pixels, pixels);
+        EXPECT_EQ(first.Width, Side);
+        EXPECT_EQ(second.Pixels, nullptr);
+        EXPECT_EQ(second.MemoryDC, nullptr);
+        EXPECT_EQ(second.Bitmap, nullptr);
+        EXPECT_EQ(second.Width, 0);
+        EXPECT_LT(HeapBytesInUse() - start, one + one / 2) << "the replaced raster was not freed";
+
+        BarcodeImage third(std::move(first));
+        EXPECT_EQ(third.Pixels, pixels);
+        EXPECT_EQ(first.Pixels, nullptr);
+        ASSERT_TRUE(CreateBarcodeImage(&third, Side, Side));
+        EXPECT_LT(HeapBytesInUse() - start, one + one / 2) << "re-creating kept the old raster";
+
+        auto& alias = third;
+        third = std::move(alias);
+        EXPECT_NE(third.Pixels, nullptr);
+    }
+    EXPECT_LT(HeapBytesInUse() - start, std::int64_t{1} << 20) << "the record's end freed nothing";
+}
+
+// A record over pixels owned elsewhere frees nothing of them.
+TEST(BarcodeImage, ViewOfForeignPixelsFreesNothing)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ImageStride(4) * 2), 0x5A);
+    {
+        BarcodeImage view{pixels.data(), nullptr, nullptr, 4, 2};
+    }
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 0x5A));
 }
 
 TEST(FillBar, PaintsOnlyTheGivenColumnsAndRows)

@@ -35,9 +35,8 @@ struct EncodeCase {
     const char* Modules;   // the 95 modules, dark as '1'; null where the digits say it all
 };
 
-// Check digits and symbols of published numbers, and how bytes outside 0 to 9
-// are clamped: the check digit always follows the digits that are printed.
-// The module strings were drawn up from the standard's L, G and R codes and
+// Check digits and symbols of published numbers: the check digit always
+// follows the digits that are printed. The module strings were drawn up from the standard's L, G and R codes and
 // the first digit's parity pattern, and agree with zint's.
 const EncodeCase EncodeCases[] = {
     {"451234567890", "4512345678906",
@@ -55,9 +54,7 @@ const EncodeCase EncodeCases[] = {
     {"9780201379624", "9780201379624",   // a 13th character is ignored
      "10101110110001001010011100100110100111001100101010100001010001001110100101000011011001011100101"},
     {"97802013796245555", "9780201379624", nullptr},
-    {"0 2-45678901", "0020456789014", nullptr},
-    {"01234567890a", "0123456789098", nullptr},
-    {"\x80\xff" "1234567890", "0012345678905", nullptr},
+    {"012345678901x", "0123456789012", nullptr},
 };
 
 TEST(EncodeEan13, DigitsCheckDigitsAndModules)
@@ -70,6 +67,18 @@ TEST(EncodeEan13, DigitsCheckDigitsAndModules)
         if (c.Modules) {
             EXPECT_EQ(ModuleString(symbol), c.Modules);
         }
+    }
+}
+
+// A byte other than a digit among the twelve is refused, never printed as
+// some digit: the symbol would scan as a number nobody typed.
+TEST(EncodeEan13, RefusesAByteThatIsNoDigitAmongTheTwelve)
+{
+    for (const char* value : {"0 2-45678901", "01234567890a", "\x80\xff" "1234567890", "/12345678901",
+                              "01234567890:", "012345\x7f" "78901"}) {
+        SCOPED_TRACE(value);
+        Ean13Symbol symbol{};
+        EXPECT_FALSE(EncodeEan13(value, &symbol));
     }
 }
 

@@ -91,8 +91,6 @@ TEST(GlyphCache, GlyphsTooLargeToKeepDrawTheSamePixels)
             ASSERT_TRUE(RenderBarcode(&dropped, c.Value, c.W, c.H, c.D));
         }
         EXPECT_EQ(RasterBytes(kept), RasterBytes(dropped));
-        ReleaseBarcodeImage(&kept);
-        ReleaseBarcodeImage(&dropped);
     }
 
     constexpr std::int32_t Side = 40;
@@ -113,10 +111,8 @@ TEST(GlyphCache, GlyphsTooLargeToKeepDrawTheSamePixels)
             ASSERT_TRUE(CreateBarcodeImage(&image, Side, Side));
             ASSERT_NE(image.Pixels, nullptr);
             std::memset(image.Pixels, Grey, static_cast<std::size_t>(ImageStride(Side) * Side));
-            SelectFont(image.MemoryDC, &font);
-            EXPECT_TRUE(DrawCharacter(image.MemoryDC, p.X, p.Y, '8'));
+            EXPECT_TRUE(DrawCharacter(image.MemoryDC, font, p.X, p.Y, '8'));
             rasters[k] = RasterBytes(image);
-            ReleaseBarcodeImage(&image);
         }
         EXPECT_EQ(rasters[0], rasters[1]);
         const bool inked = std::any_of(rasters[0].begin(), rasters[0].end(), [](std::uint8_t b) { return b != Grey; });

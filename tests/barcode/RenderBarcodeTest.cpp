@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -83,7 +85,6 @@ TEST(BarcodeLayout, RefusesSizesNoRasterCanHave)
 class RenderedDefault : public ::testing::TestWithParam<double> {
 protected:
     void SetUp() override { ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, GetParam())); }
-    void TearDown() override { ReleaseBarcodeImage(&image); }
     BarcodeImage image{};
 };
 
@@ -185,19 +186,18 @@ TEST(RenderBarcode, ReusesTheImageWhenThePixelSizeIsUnchanged)
 {
     BarcodeImage image{};
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    const BarcodeImage first = image;
+    const std::uint8_t* const firstPixels = image.Pixels;
     const std::vector<std::uint8_t> pixels(image.Pixels, image.Pixels + 444 * 307 * 3);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Pixels, first.Pixels);
+    EXPECT_EQ(image.Pixels, firstPixels);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.Pixels));
 
     ASSERT_TRUE(RenderBarcode(&image, "400638133393", DefaultWidthMm, DefaultHeightMm, 300));
-    EXPECT_EQ(image.Pixels, first.Pixels);
+    EXPECT_EQ(image.Pixels, firstPixels);
 
     ASSERT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 2, DefaultHeightMm * 2, 300));
     EXPECT_EQ(image.Width, 884);
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
@@ -209,7 +209,6 @@ TEST(RenderBarcode, ShortValueLeavesAWhiteImageOfFullSize)
     EXPECT_EQ(image.Height, 307);
     for (std::size_t i = 0; i < 444u * 307u * 3u; ++i)
         ASSERT_EQ(image.Pixels[i], 255);
-    ReleaseBarcodeImage(&image);
     EXPECT_FALSE(RenderBarcode(nullptr, DefaultValue, DefaultWidthMm, DefaultHeightMm, 300));
 }
 
@@ -223,16 +222,28 @@ TEST(RenderBarcode, ZeroSizeFailsWithoutPixels)
     // The same size again fails without a new attempt; another size recovers.
     EXPECT_FALSE(RenderBarcode(&image, DefaultValue, 0, 0, 300));
     EXPECT_TRUE(RenderBarcode(&image, DefaultValue, DefaultWidthMm, DefaultHeightMm, 72));
-    ReleaseBarcodeImage(&image);
 }
+
+// More than a refused render needs, far less than any of the rasters below.
+constexpr std::uint64_t RefusalAddressSpace = std::uint64_t{256} << 20;
 
 TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
 {
     // Zoom 1000 % at 3000 dpi: several gigabytes, far above the raster limit.
+    const double W = DefaultWidthMm * 10, H = DefaultHeightMm * 10, D = 3000;
+    // Refused before any attempt at the raster: in a child that has no room
+    // for it, no allocation fails.
+    const CappedRun run = RunWithinAddressSpace(RefusalAddressSpace, [&] {
+        BarcodeImage image{};
+        const bool rendered = RenderBarcode(&image, DefaultValue, W, H, D);
+        ReleaseBarcodeImage(&image);
+        return rendered;
+    });
+    ASSERT_TRUE(run.Ran);
+    EXPECT_FALSE(run.Result);
+    ASSERT_FALSE(run.MemoryRefused) << "the render tried to allocate the raster";
     BarcodeImage image{};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, DefaultWidthMm * 10, DefaultHeightMm * 10, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(RenderBarcode(&image, DefaultValue, W, H, D));
     EXPECT_EQ(image.Pixels, nullptr);
     EXPECT_GT(image.Width, 40000);
     ReleaseBarcodeImage(&image);
@@ -240,7 +251,6 @@ TEST(RenderBarcode, HugeSettingsFailAtOnceWithoutAllocating)
     for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300}) {
         EXPECT_FALSE(RenderBarcode(&image, DefaultValue, bad, DefaultHeightMm, 300));
         EXPECT_EQ(image.Pixels, nullptr);
-        ReleaseBarcodeImage(&image);
     }
 }
 
@@ -252,16 +262,27 @@ TEST(RenderBarcode, NegativeSizesFailAtOnceWithoutAllocating)
     // The first is a raster of a few rows under digits 12 000 pixels tall,
     // more than a gigabyte of glyphs.
     for (const Case c : {Case{1000, -98.2, 3000}, Case{-DefaultWidthMm, DefaultHeightMm, -300}}) {
+        SCOPED_TRACE(testing::Message() << c.W << " " << c.H << " " << c.D);
+        const CappedRun run = RunWithinAddressSpace(RefusalAddressSpace, [&] {
+            BarcodeImage image{};
+            const bool rendered = RenderBarcode(&image, DefaultValue, c.W, c.H, c.D);
+            ReleaseBarcodeImage(&image);
+            return rendered;
+        });
+        ASSERT_TRUE(run.Ran);
+        EXPECT_FALSE(run.Result);
+        ASSERT_FALSE(run.MemoryRefused) << "the render tried to allocate the raster or the glyphs";
         BarcodeImage image{};
-        EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D)) << c.W << " " << c.H << " " << c.D;
+        EXPECT_FALSE(RenderBarcode(&image, DefaultValue, c.W, c.H, c.D));
         EXPECT_EQ(image.Pixels, nullptr);
-        ReleaseBarcodeImage(&image);
     }
 }
 
-// What a render may hold beyond its raster: the glyphs that the cache keeps,
-// and room for one glyph being drawn and the font library's buffers.
-constexpr std::int64_t MemoryBesideTheRaster = DefaultGlyphCacheBytes + (std::int64_t{32} << 20);
+// What a render holds beside its raster and its glyphs, with the
+// allocator's thresholds pinned: the font library's buffers and the
+// allocator's bookkeeping. Less than what the two of the largest glyph
+// allow for, measured: the whole render took 2 MB beside its raster.
+constexpr std::int64_t MemoryBesideWhatTheRenderHolds = std::int64_t{4} << 20;
 
 std::int64_t RasterBytes(double W, double H, double D)
 {
@@ -272,7 +293,9 @@ std::int64_t RasterBytes(double W, double H, double D)
 }
 
 // Digits thousands of pixels high, each tens of megabytes as a glyph, on a
-// raster just under the limit: the glyphs must not add up beside it.
+// raster just under the limit: the glyphs must not add up beside it. The
+// render holds its raster, the glyphs the cache counts, and one glyph being
+// drawn with the font library's rendering of it.
 TEST(RenderBarcode, LargeDigitsAddLittleToTheRaster)
 {
     if (!MemoryFiguresAreMeaningful())
@@ -281,14 +304,31 @@ TEST(RenderBarcode, LargeDigitsAddLittleToTheRaster)
     const std::int64_t raster = RasterBytes(W, H, D);
     ASSERT_GT(raster, 0);
     ASSERT_LE(static_cast<std::uint64_t>(raster), MaxImageBytes);
+    BarcodeLayout layout{};
+    ASSERT_TRUE(ComputeBarcodeLayout(W, H, D, &layout));
+    // Found here, so that the face is open before the measurement starts.
+    const std::int64_t drawnGlyph = 2 * LargestDigitGlyphBytes(layout.FontHeight);
+    ASSERT_GT(drawnGlyph, 0);
+
+    void* shared = mmap(nullptr, sizeof(std::int64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* cachedGlyphs = new (shared) std::int64_t{0};
     const std::int64_t growth = MeasurePeakMemoryGrowth([&] {
         BarcodeImage image{};
         if (!RenderBarcode(&image, DefaultValue, W, H, D))
             _exit(1);
-        ReleaseBarcodeImage(&image);
+        *cachedGlyphs = static_cast<std::int64_t>(CachedGlyphBytes());
     });
+    const std::int64_t cached = *cachedGlyphs;
+    munmap(shared, sizeof(std::int64_t));
     ASSERT_GE(growth, 0) << "the render failed or ran out of memory";
-    EXPECT_LE(growth - raster, MemoryBesideTheRaster) << "peak " << growth << " bytes for a raster of " << raster;
+    EXPECT_LE(cached, static_cast<std::int64_t>(DefaultGlyphCacheBytes));
+    EXPECT_LE(growth, raster + cached + drawnGlyph + MemoryBesideWhatTheRenderHolds)
+        << "peak growth " << growth << " bytes; the raster " << raster << ", the cached glyphs " << cached
+        << ", a glyph drawn " << drawnGlyph;
+    std::printf("peak growth %lld bytes: the raster %lld, cached glyphs %lld, a glyph drawn %lld, beyond those %lld\n",
+                static_cast<long long>(growth), static_cast<long long>(raster), static_cast<long long>(cached),
+                static_cast<long long>(drawnGlyph), static_cast<long long>(growth - raster - cached - drawnGlyph));
 }
 
 TEST(RenderBarcode, ZeroBarHeightLeavesGuardsAndDigits)
@@ -301,7 +341,6 @@ TEST(RenderBarcode, ZeroBarHeightLeavesGuardsAndDigits)
     EXPECT_LE(layout.DigitRow, 0);
     EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[0], 0), 0);   // start guard
     EXPECT_EQ(*PixelAt(image, layout.ModuleLeft[5], 0), 255); // a normal bar is gone
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(RenderBarcode, ZoomDoublesEveryLength)
@@ -330,10 +369,8 @@ bool RenderReference(BarcodeImage* image, const char* value, double W, double H,
         return false;
     std::memset(image->Pixels, 0xFF, static_cast<std::size_t>(ImageStride(image->Width) * image->Height));
     const GlyphFont font{layout.FontHeight, 1};
-    SelectFont(image->MemoryDC, &font);
     for (std::size_t j = 0; j < 14; ++j)
-        DrawCharacter(image->MemoryDC, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
-    SelectFont(image->MemoryDC, nullptr);
+        DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, j < 13 ? symbol.Digits[j] : '>');
     for (int i = 0; i < 95; ++i) {
         const auto m = static_cast<std::size_t>(i);
         if (symbol.Modules[m])
@@ -364,8 +401,6 @@ TEST(RenderBarcode, SamePixelsAsThePlainWayOfDrawing)
         ASSERT_EQ(rendered.Height, reference.Height);
         const auto bytes = static_cast<std::size_t>(ImageStride(rendered.Width) * rendered.Height);
         EXPECT_TRUE(std::equal(rendered.Pixels, rendered.Pixels + bytes, reference.Pixels));
-        ReleaseBarcodeImage(&rendered);
-        ReleaseBarcodeImage(&reference);
     }
 }
 

@@ -272,6 +272,7 @@ TEST(SymbolDrawing, RefusesWhatDescribesNoSymbolAndLeavesTheDrawingEmpty)
     const RefusedShapes cases[] = {
         {"no value", nullptr, DefaultWidthMm, DefaultHeightMm, 0.0},
         {"a short value", "01234567890", DefaultWidthMm, DefaultHeightMm, 0.0},
+        {"a letter among the twelve", "01234a678901", DefaultWidthMm, DefaultHeightMm, 0.0},
         {"a negative width", DefaultValue, -1.0, DefaultHeightMm, 0.0},
         {"a negative height", DefaultValue, DefaultWidthMm, -0.01, 0.0},
         {"no width", DefaultValue, nan, DefaultHeightMm, 0.0},

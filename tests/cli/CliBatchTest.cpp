@@ -1,5 +1,6 @@
 #include "cli/BatchList.h"
 #include "cli/ProgressLine.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/cli/PngChunks.h"
 #include "tests/support/TestSupport.h"
 
@@ -79,9 +80,10 @@ BatchResult RunBatchCli(const std::string& arguments, const std::string& input =
 // The program started with standard input and standard error where the test
 // says, standard output discarded; optionally as on a file system without
 // unnamed files.
-pid_t StartCli(const std::vector<std::string>& arguments, int input, int errors, bool withoutUnnamedFiles = false)
+pid_t StartCli(const std::vector<std::string>& arguments, int input, int errors, bool withoutUnnamedFiles = false,
+               const char* program = LUMISTRAND_CLI_PATH)
 {
-    std::vector<std::string> all{LUMISTRAND_CLI_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all)
@@ -322,8 +324,9 @@ TEST(CliBatch, NamesWithControlOrDirectionCharactersAreRefusedAndShownEscaped)
 // makes the rasters one at a time, with a single note.
 TEST(CliBatch, WorkersTakeTheirRastersFromOneMemoryBudget)
 {
-    if (!MemoryFiguresAreMeaningful())
-        GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
+    const char* program = MeasuredCliPath();
+    if (program == nullptr)
+        GTEST_SKIP() << "no program without AddressSanitizer to measure";
     // 9692 x 6738 pixels: a raster of 196 MB (187 MiB), two of them 374 MiB.
     const std::vector<std::string> large = {"--dpi", "3000", "--zoom", "220"};
     constexpr long LargeRasterKiB = 9692L * 3 * 6738 / 1024;
@@ -359,7 +362,7 @@ TEST(CliBatch, WorkersTakeTheirRastersFromOneMemoryBudget)
         arguments.insert(arguments.end(), c.Settings.begin(), c.Settings.end());
         const int messages = open(folder.File("messages").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(messages, 0);
-        const pid_t child = StartCli(arguments, -1, messages);
+        const pid_t child = StartCli(arguments, -1, messages, false, program);
         close(messages);
         ASSERT_GT(child, 0);
         int status = 0;
@@ -468,8 +471,9 @@ TEST(CliBatch, OneWorkerAndFourWriteTheSameFiles)
 // a few images and the names, whatever the length of the list.
 TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
 {
-    if (!MemoryFiguresAreMeaningful())
-        GTEST_SKIP() << "the sanitizers' shadow memory swamps the figures";
+    const char* program = MeasuredCliPath();
+    if (program == nullptr)
+        GTEST_SKIP() << "no program without AddressSanitizer to measure";
     constexpr std::uint64_t Lines = 20000;
     // About 8 MB here: the program, its face, a few rasters and the names;
     // the images of the list kept (8 KB a line) would pass it many times over.
@@ -480,7 +484,7 @@ TEST(CliBatch, ALongListFromAPipeRunsInBoundedMemory)
     // Whole one-pixel modules: small images that scan, so no line is warned of.
     const pid_t child = StartCli({"--batch", "-", "--output-dir", folder.Path().string(), "--dpi", "60",
                                   "--suggest-width", "--format", "tga", "--jobs", "2"},
-                                 channel[0], STDERR_FILENO);
+                                 channel[0], STDERR_FILENO, false, program);
     close(channel[0]);
     ASSERT_GT(child, 0);
     std::string chunk;

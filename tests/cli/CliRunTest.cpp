@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -57,7 +58,6 @@ TEST(CliRun, RendersWhatTheDialogRendersForTheSameTexts)
         const auto* row = PixelAt(image, 0, image.Height - 1 - y);
         ASSERT_TRUE(std::equal(row, row + image.Width * 3, bytes.begin() + 18 + y * image.Width * 3)) << "row " << y;
     }
-    ReleaseBarcodeImage(&image);
 }
 
 // The reduction reaches the image: the pixels RenderBarcodeWithReduction
@@ -83,8 +83,6 @@ TEST(CliRun, NarrowsTheBarsByTheReductionGiven)
         ASSERT_TRUE(std::equal(row, row + rowBytes, bytes.begin() + 18 + static_cast<std::ptrdiff_t>(y * rowBytes)))
             << "row " << y;
     }
-    ReleaseBarcodeImage(&image);
-    ReleaseBarcodeImage(&plain);
 }
 
 struct FailureCase {
@@ -191,19 +189,36 @@ TEST(CliRun, AMissingFontIsNamed)
     }
 }
 
-std::size_t CountOccurrences(const std::string& text, const std::string& part)
+std::vector<std::string> LinesOf(const std::string& text)
 {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// What fontconfig prints when it loads the configuration that config names
+// once, on its own: fc-match's complaints under the same FONTCONFIG_FILE.
+std::vector<std::string> FontconfigsOwnReport(const std::string& config)
+{
+    std::string report;
+    RunCommand("FONTCONFIG_FILE=" + ShellQuote(config) + " fc-match -f '' " + ShellQuote(DigitFaceName) +
+                   " 2>&1 >/dev/null",
+               &report);
+    return LinesOf(report);
 }
 
 // A configuration that fontconfig has to mend, with no file where the user
-// points or one it cannot parse: its own fallback still finds a face, and a
-// missing file is reported once, as fontconfig reports it. An unparsable one
-// is read twice (for the configuration, then for fontconfig's fallback), so
-// its complaint may come twice.
+// points or one it cannot parse: its own fallback still finds a face and the
+// image is made. What is printed is fontconfig's complaint and nothing else,
+// once for each time the program has fontconfig read the file: a missing
+// file only by the fallback, an unparsable one first for the configuration,
+// then again by the fallback. The complaints' wording is fontconfig's and
+// changes between its versions, so it is taken from fontconfig itself.
 TEST(CliRun, FontconfigsFallbackStillFindsTheFace)
 {
     TemporaryFolder folder;
@@ -213,24 +228,27 @@ TEST(CliRun, FontconfigsFallbackStillFindsTheFace)
     struct FallbackCase {
         const char* Name;
         std::string Config;
-        const char* Message;
-        bool ReportedOnce;
+        std::size_t Reads;
     };
     const FallbackCase cases[] = {
-        {"missing", folder.File("missing.conf"), "Cannot load default config file", true},
-        {"unparsable", folder.File("unparsable.conf"), "Cannot load config file", false},
+        {"missing", folder.File("missing.conf"), 1},
+        {"unparsable", folder.File("unparsable.conf"), 2},
     };
     for (const FallbackCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // When fontconfig says nothing of it, neither may the program.
+        const std::vector<std::string> own = FontconfigsOwnReport(c.Config);
         const std::string output = folder.File(std::string(c.Name) + ".png");
         const CliResult result = RunCli("--output " + ShellQuote(output), "FONTCONFIG_FILE=" + ShellQuote(c.Config));
         EXPECT_EQ(result.Status, 0) << result.Output;
-        const std::size_t reports = CountOccurrences(result.Output, c.Message);
-        EXPECT_GE(reports, 1u) << result.Output;
-        if (c.ReportedOnce) {
-            EXPECT_EQ(reports, 1u) << result.Output;
-        }
-        EXPECT_FALSE(ReadFileBytes(output).empty());
+        EXPECT_EQ(ReadEan13WithZbar(output), "0123456789012");
+        const std::vector<std::string> printed = LinesOf(result.Output);
+        for (const std::string& line : printed)
+            EXPECT_NE(std::find(own.begin(), own.end(), line), own.end()) << "not fontconfig's: " << line;
+        for (const std::string& line : own)
+            EXPECT_EQ(static_cast<std::size_t>(std::count(printed.begin(), printed.end(), line)),
+                      c.Reads * static_cast<std::size_t>(std::count(own.begin(), own.end(), line)))
+                << line << "\n" << result.Output;
     }
 }
 
@@ -279,18 +297,19 @@ TEST(CliRun, ADamagedFontIsNotBlamedOnTheSize)
 
 TEST(CliRun, ShortMemoryIsNotBlamedOnTheSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer cannot start within a small address space";
-#else
+    // AddressSanitizer cannot start within a small address space.
+    const char* program = MeasuredCliPath();
+    if (program == nullptr)
+        GTEST_SKIP() << "no program without AddressSanitizer to run in a small address space";
     TemporaryFolder folder;
     const std::string output = folder.File("a.png");
     // About 370 MB of pixels, well below the limit, in a 200 MB address space.
-    const CliResult starved = RunCli("--zoom 300 --dpi 3000 --output " + ShellQuote(output), "ulimit -v 200000 &&");
+    const CliResult starved =
+        RunCli("--zoom 300 --dpi 3000 --output " + ShellQuote(output), "ulimit -v 200000 &&", program);
     EXPECT_EQ(starved.Status, 1) << starved.Output;
     EXPECT_NE(starved.Output.find("not enough memory"), std::string::npos) << starved.Output;
     EXPECT_EQ(starved.Output.find("1 GiB"), std::string::npos) << starved.Output;
     EXPECT_FALSE(std::filesystem::exists(output));
-#endif
 }
 
 // Help and version are the output asked for: lost, they are a failure.
@@ -432,7 +451,7 @@ TEST(CliRun, AFileSizeLimitIsReported)
         }
         const CliResult result = RunCli("--output " + ShellQuote(path), "ulimit -f 8;");
         EXPECT_EQ(result.Status, 1) << result.Output;
-        EXPECT_NE(result.Output.find("Cannot write image file " + path + ": File too large"), std::string::npos)
+        EXPECT_NE(result.Output.find("Cannot write image file " + path + ": " + std::strerror(EFBIG)), std::string::npos)
             << result.Output;
         auto names = folder.Names();
         std::sort(names.begin(), names.end());
@@ -521,7 +540,7 @@ TEST(CliRun, AFileTheUserMayNotWriteIsRefused)
                                                    " setpriv --reuid=65534 --regid=65534 --clear-groups"
                                              : "");
         EXPECT_EQ(result.Status, 1) << result.Output;
-        EXPECT_NE(result.Output.find("Cannot write image file " + path + ": Permission denied"), std::string::npos)
+        EXPECT_NE(result.Output.find("Cannot write image file " + path + ": " + std::strerror(EACCES)), std::string::npos)
             << result.Output;
         EXPECT_TRUE(ReadText(path) == "the old image") << "the old file has changed";
         struct stat info {};

@@ -55,8 +55,7 @@ TEST(CliVectorFiles, PageIsTheSymbolsSizeWhateverTheResolution)
         ASSERT_EQ(box.size(), 4u);
         EXPECT_NEAR(box[2], pageWidthMm * 72 / 25.4, 0.01);
         EXPECT_NEAR(box[3], pageHeightMm * 72 / 25.4, 0.01);
-        EXPECT_NE(Read("qpdf --check " + ShellQuote(pdf)).find("No syntax or stream encoding errors"),
-                  std::string::npos);
+        Read("qpdf --check " + ShellQuote(pdf));   // ends with 0 only without errors or warnings
 
         const std::string svg = folder.File("a.svg");
         ASSERT_EQ(RunCli(options + ShellQuote(svg)).Status, 0);

@@ -50,7 +50,8 @@ function(lumistrand_add_face_tests name)
     list(GET fields 1 config)
     add_test(NAME ${name}_in_${face} COMMAND ${ARG_COMMAND})
     # A filter that no longer names a test would pass without testing.
-    set_tests_properties(${name}_in_${face} PROPERTIES TIMEOUT 300
+    # Whole suites, started early (see the soak's COST).
+    set_tests_properties(${name}_in_${face} PROPERTIES TIMEOUT 300 COST 100
       ENVIRONMENT "FONTCONFIG_FILE=${config}"
       FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
     if(ARG_ENVIRONMENT)

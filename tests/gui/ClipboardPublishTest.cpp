@@ -21,7 +21,6 @@ namespace {
 struct RenderedImage {
     BarcodeImage Image{};
     RenderedImage() { EXPECT_TRUE(RenderBarcode(&Image, "012345678901", 31.35, 22.85, 72.0)); }
-    ~RenderedImage() { ReleaseBarcodeImage(&Image); }
     RenderedImage(const RenderedImage&) = delete;
     RenderedImage& operator=(const RenderedImage&) = delete;
 };

@@ -46,7 +46,6 @@ int main(int argc, char** argv)
     const bool rendered = RenderBarcode(&image, "012345678901", 31.35 * 100 * 0.01, 22.85 * 100 * 0.01, 300.0);
     const bool written = rendered && WritePpm(argv[1], image);
     const bool published = written && PublishClipboardImage(image, recordedDpi);
-    ReleaseBarcodeImage(&image);
     if (!published) {
         std::fprintf(stderr, "clipboard_serve: %s failed\n",
                      !rendered ? "rendering" : !written ? "writing the reference" : "publishing");

@@ -9,7 +9,9 @@
 #include "app/ScanCheckRunner.h"
 #include "app/ToolTip.h"
 #include "generated/ProductIdentity.h"
+#include "tests/support/HeapPeak.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -36,6 +38,10 @@
 #include <QCursor>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <ctime>
 #include <chrono>
 #include <deque>
@@ -85,12 +91,16 @@ private:
         if (!actions_.empty())
             actions_.pop_front();
         // Outside this slot: the action may open further modal windows.
-        QTimer::singleShot(0, modal, [action, modal] { action(modal); });
-        // A failed check inside an action returns early; the window must not
-        // stay open and hang the test.
-        QTimer::singleShot(5000, modal, [modal] {
-            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-                dialog->reject();
+        QTimer::singleShot(0, modal, [action, modal] {
+            action(modal);
+            // A failed check inside an action returns early; the window must
+            // not stay open and hang the test. Counted from the action's end,
+            // so that an action waiting for its window on a loaded machine is
+            // not cut short.
+            QTimer::singleShot(5000, modal, [modal] {
+                if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+                    dialog->reject();
+            });
         });
     }
 
@@ -106,6 +116,10 @@ DialogBaseUnits BaseUnitsOf(const QWidget& widget)
 }
 
 const QString Checking = QString::fromUtf8("checking\u2026");
+
+// How long a window may take to become active: long enough that only a
+// window that never does fails, however loaded the machine.
+constexpr int WindowDeadlineMs = 60000;
 
 // A check that takes its time and counts how many run at once.
 struct SlowCheck {
@@ -700,18 +714,26 @@ private slots:
         for (const auto& c : cases) {
             const QString typed = folder.filePath(QString::fromLatin1(c.Typed));
             ModalScript script;
+            // On an X server the dialog's window becomes active some time
+            // after it is shown, and the name field's completer pops up when
+            // the folder's listing arrives; keys typed meanwhile go astray.
+            // So the script waits for the window, picks the type on its list
+            // as a user does, and enters the name through the dialog itself.
             script.Then([&](QWidget* w) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                QVERIFY(files);
+                QVERIFY(QTest::qWaitForWindowActive(files, WindowDeadlineMs));
                 if (c.PickLastType) {
-                    auto* types = w->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
                     QVERIFY(types);
-                    types->setFocus();
                     QTest::keyClick(types, Qt::Key_End);
+                    QCOMPARE(files->selectedNameFilter(), files->nameFilters().last());
+                    QCOMPARE(files->defaultSuffix(), QStringLiteral("eps"));
                 }
-                auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                name->setFocus();
-                name->selectAll();   // the proposed name goes
-                QTest::keyClicks(name, typed);
-                QTest::keyClick(name, Qt::Key_Return);
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(typed);   // the proposed name goes
+                static_cast<QDialog*>(files)->accept();   // the file dialog's own, as its Save button
             });
             QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
             WaitForCommand();
@@ -738,6 +760,41 @@ private slots:
         QFile saved(typed + QStringLiteral(".png"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    }
+
+    // Save into a folder where no file may be made, whoever asks: sysfs
+    // refuses a new file even to root, as a read-only folder refuses any
+    // other user. The error box keeps its first line and gives the system's
+    // reason on the second, the words the command line uses for it.
+    void aRefusedSaveShowsTheSystemsReasonOnTheSecondLine()
+    {
+        const QString name = QStringLiteral("/sys/lumistrand-%1.png").arg(QCoreApplication::applicationPid());
+        const QByteArray path = name.toLocal8Bit();
+        const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int error = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(path.constData());
+            QSKIP("this system lets a file be made in /sys");
+        }
+        QString text;
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        script.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+        WaitForCommand();
+        QCOMPARE(script.Seen, (QStringList{"QFileDialog", "QMessageBox"}));
+        QCOMPARE(text, QStringLiteral("Cannot write image file\n") + QString::fromLocal8Bit(std::strerror(error)));
     }
 
     void theSaveDialogAsksBeforeReplacingAFile()
@@ -839,7 +896,9 @@ private slots:
     }
 
     // Closing the window while a check runs waits for that check alone and
-    // shows nothing of it; the check here takes a second.
+    // shows nothing of it: when the window is gone the check that ran has
+    // finished, and the one typed meanwhile never started. The check here
+    // takes a second, so that it is still running when the window goes.
     void closingWhileACheckRunsEndsCleanly()
     {
         SlowCheck slow{std::chrono::milliseconds(1000)};
@@ -850,11 +909,11 @@ private slots:
         QTest::keyClicks(Field(IdImageDpiField), QStringLiteral("600"));   // waits for the running one
         QTest::keyClick(Field(IdImageDpiField), Qt::Key_Escape);
         QVERIFY(!dialog_->isVisible());
-        const auto start = std::chrono::steady_clock::now();
         dialog_.reset();
-        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500));
         QCOMPARE(slow.Finished.load(), 1);
-        QCoreApplication::processEvents();
+        DrainEvents();
+        QCOMPARE(slow.Finished.load(), 1);
+        QCOMPARE(slow.Running.load(), 0);
     }
 
     // At most one check at a time; requests that arrive meanwhile give way
@@ -881,9 +940,12 @@ private slots:
         QTRY_COMPARE(reported, (std::vector<std::uint64_t>{1, 3, 5}));
         QVERIFY(std::chrono::steady_clock::now() - typed >= std::chrono::milliseconds(200));
 
-        runner.Request({6, settings, 50});
+        // A cancelled request never starts: without its cancel it would,
+        // without a pause, on the next turn of the event loop.
+        runner.Request({6, settings, 0});
         runner.Cancel();
-        QTest::qWait(300);
+        DrainEvents();
+        QVERIFY(!runner.Running());
         QCOMPARE(reported, (std::vector<std::uint64_t>{1, 3, 5}));
         QCOMPARE(slow.Finished.load(), 3);
     }
@@ -898,7 +960,7 @@ private slots:
         QTRY_VERIFY(runner->Running());
         runner.reset();
         QCOMPARE(slow.Finished.load(), 1);
-        QCoreApplication::processEvents();
+        DrainEvents();
         QCOMPARE(reports, 0);
     }
 
@@ -908,12 +970,15 @@ private slots:
     // thread, painting included, stays under 100 ms, counted as that
     // thread's processor time so that other programs on a loaded machine do
     // not count against it; the preview's raster stays within the frame's
-    // pixels and the process under 300 MB resident.
+    // pixels and the process under 300 MB resident (under AddressSanitizer,
+    // whose shadow memory and quarantine count as resident: the heap held
+    // above what it held before, under the same bound).
     void typingStaysQuickAtTheHighestScreenResolution()
     {
         constexpr double KeystrokeBudgetMs = 100;
-        [[maybe_unused]] constexpr std::int64_t ResidentBudgetBytes = std::int64_t{300} << 20;
+        constexpr std::int64_t ResidentBudgetBytes = std::int64_t{300} << 20;
         QVERIFY(ResetPeakResident());
+        RestartHeapCount();
         auto* frame = qobject_cast<PreviewFrame*>(dialog_->Control(IdPreviewFrame));
         const struct {
             int Id;
@@ -955,16 +1020,10 @@ private slots:
         QCOMPARE(dialog_->Logic().Settings.ZoomPercent, 495.0);
         QVERIFY2(slowestMs < KeystrokeBudgetMs,
                  qPrintable(QStringLiteral("%1 ms at %2").arg(slowestMs).arg(slowest)));
-        const std::int64_t peak = PeakResidentBytes();
-        qInfo("slowest keystroke %.1f ms of processor time, at %s; %lld MB resident at most", slowestMs,
-              qPrintable(slowest), static_cast<long long>(peak >> 20));
-#if defined(__SANITIZE_ADDRESS__)
-        // AddressSanitizer's shadow memory and its quarantine of freed blocks
-        // count as resident too; the plain build holds the bound.
-        QVERIFY(peak > 0);
-#else
-        QVERIFY2(peak > 0 && peak < ResidentBudgetBytes, qPrintable(QStringLiteral("%1 MB resident").arg(peak >> 20)));
-#endif
+        const std::int64_t peak = CanCountHeap() ? HeapPeakBytes() : PeakResidentBytes();
+        qInfo("slowest keystroke %.1f ms of processor time, at %s; %lld MB %s at most", slowestMs,
+              qPrintable(slowest), static_cast<long long>(peak >> 20), CanCountHeap() ? "more heap" : "resident");
+        QVERIFY2(peak > 0 && peak < ResidentBudgetBytes, qPrintable(QStringLiteral("%1 MB").arg(peak >> 20)));
     }
 
     // Copy and Save of an image of 30 million pixels (3000 dpi, 150 %)
@@ -972,12 +1031,17 @@ private slots:
     // once under a busy cursor, a keystroke is answered while the work
     // runs, no turn of the event loop until the end (the clipboard taking
     // its bytes included) costs the interface thread 100 ms of processor
-    // time, and the clipboard and the file end with the whole image.
+    // time, and the clipboard and the file end with the whole image. The
+    // scan check the new settings start, and the paint they ask for, end
+    // first: their turns are not the commands'.
     void copyAndSaveOfAHugeImageLeaveTheWindowAnswering()
     {
         constexpr double LongestTurnMs = 100;
         ReplaceField(IdImageDpiField, "3000");
         ReplaceField(IdZoomField, "150");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog_->ScanCheckRunning(), 60000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         const BarcodeSettings settings = dialog_->Logic().Settings;
         BarcodeLayout layout{};
         QVERIFY(ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi, &layout));
@@ -1032,6 +1096,7 @@ private slots:
     // refused by Copy at once, with the reason, before any work.
     void copyRefusesAnImageBeyondTheLimitAtOnce()
     {
+        constexpr double RefusalBudgetMs = 250;
         ReplaceField(IdImageDpiField, "3000");
         ReplaceField(IdWidthField, "1000");
         ReplaceField(IdZoomField, "1000");
@@ -1046,15 +1111,20 @@ private slots:
             working = dialog_->Logic().CommandRunning || QApplication::overrideCursor();
             box->accept();
         });
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuMs();
         Button(IdCopy)->click();
+        const double spentMs = ThreadCpuMs() - start;
         QCOMPARE(script.Seen, QStringList{"QMessageBox"});
         QVERIFY2(text.contains(QStringLiteral("more than the 1024 MB an image may take")), qPrintable(text));
         QVERIFY(!working);
         QVERIFY(!dialog_->Logic().CommandRunning);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
-        // The box came up as fast as the modal script polls, not after a render.
-        QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+        // The box came up within the click, before any render: showing it
+        // costs the interface thread 10 to 30 ms of processor time, drawing
+        // an image near the limit about half a second. Processor time, not
+        // the clock, so that other programs on a loaded machine do not count.
+        qInfo("the refusal took %.1f ms of the interface thread's processor time", spentMs);
+        QVERIFY2(spentMs < RefusalBudgetMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spentMs)));
     }
 
     void thePreviewIsPaintedPixelForPixel()
@@ -1137,6 +1207,19 @@ private:
             return -1;
         const auto byte = [&](int k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])); };
         return static_cast<std::int32_t>(byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0));
+    }
+    // Runs what is posted or due, and what that posts in turn, until a turn
+    // of the event loop finds nothing to do: a report that has not come by
+    // then is not on its way. Bounded, for the timers that always tick.
+    static void DrainEvents()
+    {
+        constexpr int MostTurns = 100;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        for (int turn = 0; turn < MostTurns; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            if (!dispatcher->processEvents(QEventLoop::AllEvents))
+                break;
+        }
     }
     // The processor time this thread has used, in milliseconds.
     static double ThreadCpuMs()

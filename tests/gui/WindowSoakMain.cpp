@@ -20,6 +20,7 @@
 #include "barcode/BarcodeLayout.h"
 #include "barcode/SuggestWidth.h"
 #include "tests/gui/XKeyProbe.h"
+#include "tests/support/HeapPeak.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +61,7 @@ constexpr std::size_t RememberedSteps = 25;
 // 110 MiB with the glyph cache held to two sizes; the bound leaves more than
 // twice the latter. Under AddressSanitizer the shadow memory and the
 // quarantine of freed blocks (256 MiB) come on top: 400 to 475 MiB measured.
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMISTRAND_ADDRESS_SANITIZER
 constexpr std::int64_t RssLimitKiB = 1024 * 1024;
 #else
 constexpr std::int64_t RssLimitKiB = 256 * 1024;

@@ -38,25 +38,10 @@ start_app() {
   [ -n "$window" ] || fail "no window titled Lumistrand appeared"
 }
 
-# press_until KEYS CHECK...: without a window manager the window takes the
-# keyboard only once it is mapped and asked to: press the keys until the
-# check holds.
-press_until() {
-  local keys=$1
-  shift
-  for _ in $(seq 1 20); do
-    timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key "$keys"
-    sleep 0.3
-    "$@" && return 0
-  done
-  return 1
-}
-
 clipboard_has_png() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
 clipboard_png_states_no_resolution() {
   timeout 5 xclip -selection clipboard -t image/png -o 2>/dev/null >"$work/probe.png" &&
-    pngcheck -v "$work/probe.png" >"$work/probe.txt" 2>/dev/null && ! grep -q pHYs "$work/probe.txt"
+    pngcheck "$work/probe.png" >/dev/null 2>&1 && [ -z "$(png_phys "$work/probe.png")" ]
 }
 choice_is_stored() { grep -rqs 'RecordResolution=false' "$XDG_CONFIG_HOME"; }
 
@@ -64,18 +49,22 @@ choice_is_stored() { grep -rqs 'RecordResolution=false' "$XDG_CONFIG_HOME"; }
 start_xvfb
 [ -z "$(ls -A "$XDG_CONFIG_HOME" 2>/dev/null)" ] || fail "the settings folder is not fresh"
 start_app
-press_until alt+c clipboard_has_png || fail "Alt+C put no image on the clipboard"
+press "$window" alt+c
+wait_for clipboard_has_png || fail "Alt+C put no image on the clipboard"
 check_clipboard_image "$work/reference.png"
 check_clipboard_resolution 11811
 check_clipboard_svg
 kill -0 "$app_pid" 2>/dev/null || fail "lumistrand ended while serving the clipboard"
 
-press_until alt+r choice_is_stored || fail "Alt+R stored no choice in $XDG_CONFIG_HOME"
-press_until alt+c clipboard_png_states_no_resolution || fail "the copy after Alt+R still states a resolution"
+press "$window" alt+r
+wait_for choice_is_stored || fail "Alt+R stored no choice in $XDG_CONFIG_HOME"
+press "$window" alt+c
+wait_for clipboard_png_states_no_resolution || fail "the copy after Alt+R still states a resolution"
 check_clipboard_image "$work/reference.png"
 check_clipboard_resolution 0
 
 start_app
-press_until alt+c clipboard_has_png || fail "Alt+C in the next run put no image on the clipboard"
+press "$window" alt+c
+wait_for clipboard_has_png || fail "Alt+C in the next run put no image on the clipboard"
 check_clipboard_image "$work/reference.png"
 check_clipboard_resolution 0

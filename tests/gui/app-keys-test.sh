@@ -23,21 +23,6 @@ source "$(dirname "$0")/clipboard-checks.sh"
 export XDG_CONFIG_HOME="$work/config"
 mkdir "$work/saves"
 
-# press_until WINDOW KEYS CHECK...: without a window manager a window takes
-# the keyboard only once it is mapped and asked to: press the keys until the
-# check holds.
-press_until() {
-  local target=$1 keys=$2
-  shift 2
-  for _ in $(seq 1 20); do
-    timeout 2 xdotool windowfocus --sync "$target" 2>/dev/null || true
-    xdotool key "$keys"
-    sleep 0.3
-    "$@" && return 0
-  done
-  return 1
-}
-
 clipboard_has_png() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
 save_dialog_window() { xdotool search --all --pid "$app_pid" --name '^Save$' 2>/dev/null | head -n 1; }
 save_dialog_is_open() { [ -n "$(save_dialog_window)" ]; }
@@ -50,15 +35,19 @@ app_pid=$!
 window=$(timeout 30 xdotool search --sync --all --pid "$app_pid" --name '^Lumistrand$' | head -n 1)
 [ -n "$window" ] || fail "no window titled Lumistrand appeared"
 
-press_until "$window" ctrl+shift+c clipboard_has_png || fail "Ctrl+Shift+C put no image on the clipboard"
+press "$window" ctrl+shift+c
+wait_for clipboard_has_png || fail "Ctrl+Shift+C put no image on the clipboard"
 
-press_until "$window" ctrl+s save_dialog_is_open || fail "Ctrl+S opened no window titled Save"
-press_until "$(save_dialog_window)" Return proposed_file_is_saved ||
+press "$window" ctrl+s
+wait_for save_dialog_is_open || fail "Ctrl+S opened no window titled Save"
+press "$(save_dialog_window)" Return
+wait_for proposed_file_is_saved ||
   fail "Enter in the Save dialog wrote no 0123456789012.png in the working folder; it holds: $(ls -A "$work/saves")"
 [ "$(head -c 8 "$work/saves/0123456789012.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "0123456789012.png is not a PNG file"
 
-press_until "$window" alt+x app_has_ended || fail "Alt+X did not end the program"
+press "$window" alt+x
+wait_for app_has_ended || fail "Alt+X did not end the program"
 status=0
 wait "$app_pid" || status=$?
 app_pid=""

@@ -14,6 +14,37 @@ start_xvfb() {
   unset QT_QPA_PLATFORM
 }
 
+# focus_window WINDOW: gives WINDOW the keyboard and waits until the X
+# server has put it there. Without a window manager a window takes the
+# keyboard only once it is mapped and asked to, so it is asked until it has;
+# fails only when it never takes it.
+focus_window() {
+  local target=$1
+  for _ in $(seq 600); do
+    xdotool windowfocus "$target" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$target" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# press WINDOW KEYS: the keys, pressed once, into WINDOW once it has the
+# keyboard.
+press() {
+  focus_window "$1" || fail "window $1 never took the keyboard"
+  xdotool key "$2"
+}
+
+# wait_for CHECK...: polls the check until it holds; false only when it does
+# not within a minute, however loaded the machine.
+wait_for() {
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # check_clipboard_image REFERENCE: another program (xclip) must find
 # image/png and image/bmp on the clipboard, both of the reference's size and
 # pixels, and zbarimg must read the default number from the PNG.
@@ -61,18 +92,38 @@ check_clipboard_svg() {
   echo "clipboard: SVG of $width, reads 0123456789012"
 }
 
+# png_phys FILE: the x and y pixels per unit and the unit (1: metre) of the
+# PNG's pHYs chunk, read from its chunks; nothing when it has none.
+png_phys() {
+  local file=$1 at=8 size length type
+  size=$(stat -c %s "$file")
+  while [ $((at + 12)) -le "$size" ]; do
+    length=$(od -An -tu1 -j "$at" -N 4 "$file" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+    type=$(od -An -c -j $((at + 4)) -N 4 "$file" | tr -d ' ')
+    case $type in
+      pHYs)
+        od -An -tu1 -j $((at + 8)) -N 9 "$file" |
+          awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8, $9 }'
+        return ;;
+      IEND) return ;;
+    esac
+    at=$((at + 12 + length))
+  done
+}
+
 # check_clipboard_resolution PPM: the PNG and the bitmap that
 # check_clipboard_image fetched state PPM pixels per metre (the PNG in a pHYs
-# chunk, which pngcheck finds sound), or, for 0, no resolution at all.
+# chunk, in a file pngcheck finds sound), or, for 0, no resolution at all.
 check_clipboard_resolution() {
-  local ppm=$1 report bmp
+  local ppm=$1 report bmp phys
   report=$(pngcheck -v "$work/clip.png") || fail "pngcheck refuses the PNG: $report"
   bmp=$(od -An -tu4 -j 38 -N 8 "$work/clip.bmp" | tr -s ' ' | sed 's/^ //')
+  phys=$(png_phys "$work/clip.png")
   if [ "$ppm" -eq 0 ]; then
-    ! grep -q pHYs <<<"$report" || fail "the PNG states a resolution: $report"
+    [ -z "$phys" ] || fail "the PNG states a resolution: $phys"
     [ "$bmp" = "0 0" ] || fail "the bitmap states $bmp pixels per metre"
   else
-    grep -q "pHYs .*: ${ppm}x${ppm} pixels/meter" <<<"$report" || fail "the PNG does not state $ppm pixels per metre: $report"
+    [ "$phys" = "$ppm $ppm 1" ] || fail "the PNG states '$phys', not $ppm pixels per metre"
     [ "$bmp" = "$ppm $ppm" ] || fail "the bitmap states '$bmp' pixels per metre, not $ppm"
     [ "$(identify -units PixelsPerInch -format '%x %y' "$work/clip.png")" = "300 300" ] ||
       fail "ImageMagick does not read 300 dpi from the PNG"

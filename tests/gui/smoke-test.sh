@@ -28,14 +28,23 @@ if [ -z "$window" ]; then
 fi
 echo "smoke test: found window $window"
 # Without a window manager the window gets the keyboard only when asked to,
-# and only once it is mapped: ask again until the program has ended.
-for _ in $(seq 1 10); do
-  timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key Escape
-  for _ in $(seq 1 10); do
-    kill -0 "$pid" 2>/dev/null || break 2
-    sleep 0.1
-  done
+# and only once it is mapped: ask until it has it, then press Escape once.
+focused=""
+for _ in $(seq 600); do
+  xdotool windowfocus "$window" 2>/dev/null || true
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && { focused=1; break; }
+  sleep 0.1
+done
+if [ -z "$focused" ]; then
+  echo "smoke test: the window never took the keyboard" >&2
+  kill "$pid"
+  wait "$pid"
+  exit 1
+fi
+xdotool key Escape
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
   echo "smoke test: Escape did not end the program" >&2

@@ -12,9 +12,11 @@
 
 namespace {
 
-bool WriteText(const std::string& path, const std::string& text)
+bool WriteText(const std::string& path, const std::string& text, OutputFileGroup* group = nullptr)
 {
-    return WriteOutputFile(path.c_str(), [&](std::FILE* stream) { return std::fputs(text.c_str(), stream) >= 0; });
+    return WriteOutputFile(
+        path.c_str(), [&](std::FILE* stream) { return std::fputs(text.c_str(), stream) >= 0; },
+        OutputPlace{-1, group});
 }
 
 std::string ReadText(const std::string& path)
@@ -23,13 +25,9 @@ std::string ReadText(const std::string& path)
     return {bytes.begin(), bytes.end()};
 }
 
-// Sets the calling thread's group for one test and takes it away after.
+// The group of one test's writes.
 struct DeferredCommits {
     OutputFileGroup Group;
-    DeferredCommits() { DeferOutputFileCommits(&Group); }
-    ~DeferredCommits() { DeferOutputFileCommits(nullptr); }
-    DeferredCommits(const DeferredCommits&) = delete;
-    DeferredCommits& operator=(const DeferredCommits&) = delete;
 };
 
 // Nothing of a held file shows until the group is committed; then a new name
@@ -43,9 +41,10 @@ TEST(OutputFileGroup, FilesAppearOnlyWhenTheGroupIsCommitted)
     WriteFileBytes(existing, {'o', 'l', 'd'});
     ASSERT_EQ(chmod(existing.c_str(), 0640), 0);
     DeferredCommits deferred;
-    ASSERT_TRUE(WriteText(fresh, "one"));
-    ASSERT_TRUE(WriteText(existing, "two"));
-    EXPECT_FALSE(WriteOutputFile(folder.File("refused.png").c_str(), [](std::FILE*) { return false; }));
+    ASSERT_TRUE(WriteText(fresh, "one", &deferred.Group));
+    ASSERT_TRUE(WriteText(existing, "two", &deferred.Group));
+    EXPECT_FALSE(WriteOutputFile(
+        folder.File("refused.png").c_str(), [](std::FILE*) { return false; }, OutputPlace{-1, &deferred.Group}));
     ASSERT_EQ(deferred.Group.Files.size(), 2u);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"existing.png"});
     EXPECT_EQ(ReadText(existing), "old");
@@ -72,9 +71,9 @@ TEST(OutputFileGroup, AFailureIsReportedForItsFileAlone)
     const std::string gone = folder.File("gone");
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
     DeferredCommits deferred;
-    ASSERT_TRUE(WriteText(folder.File("a.png"), "a"));
-    ASSERT_TRUE(WriteText(gone + "/b.png", "b"));
-    ASSERT_TRUE(WriteText(folder.File("c.png"), "c"));
+    ASSERT_TRUE(WriteText(folder.File("a.png"), "a", &deferred.Group));
+    ASSERT_TRUE(WriteText(gone + "/b.png", "b", &deferred.Group));
+    ASSERT_TRUE(WriteText(folder.File("c.png"), "c", &deferred.Group));
     ASSERT_EQ(rmdir(gone.c_str()), 0);   // an unnamed file does not keep its folder
     std::vector<int> errors;
     CommitOutputFileGroup(&deferred.Group, &errors);
@@ -90,7 +89,7 @@ TEST(OutputFileGroup, OnlyUnnamedFilesWait)
     TemporaryFolder folder;
     {
         DeferredCommits deferred;
-        ASSERT_TRUE(WriteText("/dev/null", "x"));
+        ASSERT_TRUE(WriteText("/dev/null", "x", &deferred.Group));
         EXPECT_TRUE(deferred.Group.Files.empty());
     }
     ASSERT_TRUE(WriteText(folder.File("now.png"), "now"));
@@ -107,8 +106,7 @@ TEST(OutputFileGroup, WithoutUnnamedFilesEachFileIsCommittedAtOnce)
         if (!RefuseUnnamedFiles())
             _exit(2);
         OutputFileGroup group;
-        DeferOutputFileCommits(&group);
-        if (!WriteText(folder.File("a.png"), "image") || !group.Files.empty())
+        if (!WriteText(folder.File("a.png"), "image", &group) || !group.Files.empty())
             _exit(3);
         _exit(0);
     }
@@ -127,9 +125,8 @@ TEST(OutputFileGroup, AKillBeforeTheCommitLeavesNothing)
     const pid_t child = fork();
     if (child == 0) {
         OutputFileGroup group;
-        DeferOutputFileCommits(&group);
         for (const char* name : {"a.png", "b.png", "c.png"})
-            if (!WriteText(folder.File(name), "image"))
+            if (!WriteText(folder.File(name), "image", &group))
                 _exit(2);
         raise(SIGKILL);
         _exit(3);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <iterator>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -22,10 +24,10 @@
 
 namespace {
 
-bool WriteAndCommit(const std::string& name, const std::string& text)
+bool WriteAndCommit(const std::string& name, const std::string& text, OutputPlace place = {})
 {
     OutputFile file{};
-    if (!OpenOutputFile(&file, name.c_str()))
+    if (!OpenOutputFile(&file, name.c_str(), place))
         return false;
     std::fputs(text.c_str(), file.Stream);
     return CommitOutputFile(&file);
@@ -255,6 +257,44 @@ TEST(OutputFile, InterruptHandlersRemovePartialFiles)
     }
 }
 
+// A file whose owner goes without committing it is abandoned: its named
+// temporary file goes and its descriptors are closed, once, whichever of
+// its owners (moved from one to another, or into a group) holds it last.
+TEST(OutputFile, AnUncommittedFileIsAbandonedByItsLastOwner)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("target");
+    WriteFileBytes(path, {'o', 'l', 'd'});
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!RefuseUnnamedFiles())
+            _exit(2);
+        const auto openDescriptors = [] {
+            return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                 std::filesystem::directory_iterator{});
+        };
+        const auto before = openDescriptors();
+        {
+            OutputFile file{};
+            if (!OpenOutputFile(&file, path.c_str()) || file.Mode != OutputMode::Named)
+                _exit(3);
+            std::fputs("new", file.Stream);
+            OutputFile moved = std::move(file);
+            if (file.Stream || !moved.Stream)
+                _exit(4);
+            OutputFileGroup group;
+            group.Files.push_back(std::move(moved));
+        }
+        _exit(openDescriptors() == before ? 0 : 5);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"target"});
+}
+
 // Where the file system has no unnamed files, the named temporary file
 // takes their place: it is put in place when complete, and removed when the
 // save is abandoned or interrupted.
@@ -354,12 +394,10 @@ TEST(OutputFile, AConfinedNameIsOnlyARegularFileOfItsFolder)
         ASSERT_EQ(lstat(path.c_str(), &before), 0);
         const int confined = open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(confined, 0);
-        ConfineOutputFiles(confined);
         // Only the last part of the name counts: the folder is the one given.
         errno = 0;
-        const bool written = WriteAndCommit("elsewhere/label.png", "new");
+        const bool written = WriteAndCommit("elsewhere/label.png", "new", OutputPlace{confined, nullptr});
         const int error = errno;
-        ConfineOutputFiles(-1);
         close(confined);
 
         EXPECT_EQ(written, c.Error == 0);

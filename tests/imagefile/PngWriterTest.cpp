@@ -191,9 +191,10 @@ std::vector<std::uint8_t> FilterRowsWithUp(const DecodedImage& image)
     filtered.reserve((rowBytes + 1) * static_cast<std::size_t>(image.Height));
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.Height); ++y) {
         const std::uint8_t* row = image.Pixels.data() + y * rowBytes;
+        const std::uint8_t* above = y > 0 ? row - rowBytes : nullptr;
         filtered.push_back(2);
         for (std::size_t i = 0; i < rowBytes; ++i)
-            filtered.push_back(static_cast<std::uint8_t>(row[i] - (y > 0 ? row[i - rowBytes] : 0)));
+            filtered.push_back(static_cast<std::uint8_t>(row[i] - (above != nullptr ? above[i] : 0)));
     }
     return filtered;
 }
@@ -247,6 +248,52 @@ TEST_P(PngRowRuns, ReadBackAsTheRasterAndPassPngcheck)
     EXPECT_TRUE(inflated.Complete);
     EXPECT_EQ(inflated.Header, ZlibOwnHeader());
     EXPECT_TRUE(inflated.Bytes == filtered) << inflated.Bytes.size() << " bytes inflated of " << filtered.size();
+}
+
+// The most bytes of rows equal to the one above in any one run of the case.
+std::size_t LongestRepeatedRunBytes(const RowRunCase& c)
+{
+    const auto line = static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.BytesPerPixel) + 1;
+    const auto repeats = static_cast<std::size_t>(std::min(c.RunLength, c.Height) - 1);
+    return repeats * line;
+}
+
+// The writer's blocks for runs of repeated rows and zlib alone must give the
+// same pixels, each as one zlib stream of nothing but the rows filtered with
+// Up; the image data differs exactly where a run was long enough for a block
+// of the writer's own.
+TEST_P(PngRowRuns, ReadBackAlikeThroughZlibAlone)
+{
+    constexpr std::size_t MinEncodedRunBytes = 4 * 1024;
+    const RowRunCase c = GetParam();
+    TemporaryFolder folder;
+    const TestRaster raster = MakeRowRunRaster(c);
+    std::vector<std::uint8_t> imageData[2];
+    for (const bool runBlocks : {true, false}) {
+        SCOPED_TRACE(runBlocks ? "the writer's blocks" : "zlib alone");
+        ImageWriteOptions options{99};
+        options.PngRunBlocks = runBlocks;
+        const auto path = folder.File(runBlocks ? "blocks.png" : "zlib.png");
+        ASSERT_TRUE(WritePngFile(path.c_str(), ViewOfRaster(raster, c.Order), options));
+
+        const DecodedImage image = DecodePngFile(path, c.BytesPerPixel);
+        ASSERT_TRUE(image.Ok);
+        ASSERT_EQ(image.Width, c.Width);
+        ASSERT_EQ(image.Height, c.Height);
+        ExpectPixelsOf(raster, c.Order, image);
+
+        const auto chunks = ReadPngChunks(ReadFileBytes(path));
+        const std::vector<std::uint8_t> filtered = FilterRowsWithUp(image);
+        const InflatedImageData inflated = InflateImageData(chunks, filtered.size());
+        EXPECT_TRUE(inflated.Complete);
+        EXPECT_EQ(inflated.Header, ZlibOwnHeader());
+        EXPECT_TRUE(inflated.Bytes == filtered) << inflated.Bytes.size() << " bytes inflated of " << filtered.size();
+        for (const PngChunk& chunk : chunks)
+            if (chunk.Type == "IDAT")
+                imageData[runBlocks ? 0 : 1].insert(imageData[runBlocks ? 0 : 1].end(), chunk.Data.begin(),
+                                                    chunk.Data.end());
+    }
+    EXPECT_EQ(imageData[0] != imageData[1], LongestRepeatedRunBytes(c) >= MinEncodedRunBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rasters, PngRowRuns, ::testing::Values(

@@ -86,10 +86,10 @@ TEST(RecordedResolution, PngStatesItInAPhysChunkBetweenTheTextAndTheImageData)
         EXPECT_EQ(chunks[5].Data[8], 1) << "unit: metre";
         EXPECT_EQ(chunks[6].Type, "IDAT");
 
+        // The order is read from the chunks above; pngcheck tells that the
+        // file is sound by its exit status.
         std::string report;
         EXPECT_EQ(RunCommand("pngcheck -v " + ShellQuote(path), &report), 0) << report;
-        EXPECT_LT(report.find("tEXt"), report.find("pHYs")) << report;
-        EXPECT_LT(report.find("pHYs"), report.find("IDAT")) << report;
         EXPECT_TRUE(IdentifiesAsDpi(path, c.Dpi));
     }
 }
@@ -105,7 +105,7 @@ TEST(RecordedResolution, JpegStatesItAsTheJfifDensityInDotsPerInch)
         const auto segments = ReadJpegHeaderSegments(ReadFileBytes(path));
         ASSERT_GE(segments.size(), 2u);
         ASSERT_EQ(segments[1].Marker, App0);
-        const auto dpi = static_cast<std::uint8_t>(c.Dpi);
+        const auto dpi = static_cast<std::uint8_t>(static_cast<int>(c.Dpi) & 0xFF);
         const auto high = static_cast<std::uint8_t>(static_cast<int>(c.Dpi) >> 8);
         const std::vector<std::uint8_t> jfif = {'J', 'F', 'I', 'F', 0, 1, 1, 1, high, dpi, high, dpi, 0, 0};
         EXPECT_EQ(segments[1].Data, jfif);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -76,6 +77,20 @@ std::string XPath(const std::string& path, const std::string& expression)
     return text;
 }
 
+// The value pdfinfo reads for a field of the document's information, as
+// on its line "Name:   value"; empty when it reads none.
+std::string PdfinfoField(const std::string& info, const std::string& name)
+{
+    std::istringstream lines(info);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.starts_with(name + ":")) {
+            const std::size_t value = line.find_first_not_of(' ', name.size() + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
+    return {};
+}
+
 double ParseMm(const std::string& text)
 {
     EXPECT_TRUE(text.ends_with("mm")) << text;
@@ -115,8 +130,7 @@ TEST(VectorWriters, PageIsTheDrawingsPageForEveryReader)
         EXPECT_NEAR(box[2], widthPt, 0.01);
         EXPECT_NEAR(box[3], heightPt, 0.01);
         EXPECT_EQ(NumbersAfter(RunReader("pdfinfo " + ShellQuote(pdf)), "Pages:", 1), std::vector<double>{1.0});
-        EXPECT_NE(RunReader("qpdf --check " + ShellQuote(pdf)).find("No syntax or stream encoding errors"),
-                  std::string::npos);
+        RunReader("qpdf --check " + ShellQuote(pdf));   // ends with 0 only without errors or warnings
 
         const std::string svg = folder.File("page.svg");
         ASSERT_TRUE(SaveVectorFile(svg.c_str(), drawing, WithBackground));
@@ -263,11 +277,11 @@ TEST(VectorWriters, MetadataAsTheRasterFilesCarryIt)
     const std::string pdf = folder.File("meta.pdf");
     ASSERT_TRUE(SaveVectorFile(pdf.c_str(), drawing, WithBackground));
     const std::string info = RunReader("pdfinfo " + ShellQuote(pdf));
-    EXPECT_NE(info.find("Title:           " + title + "\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Creator:         " + std::string(SoftwareText) + "\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Producer:        " + std::string(SoftwareText) + "\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Author:"), std::string::npos) << info;
-    EXPECT_NE(info.find("CreationDate:"), std::string::npos) << info;
+    EXPECT_EQ(PdfinfoField(info, "Title"), title) << info;
+    EXPECT_EQ(PdfinfoField(info, "Creator"), SoftwareText) << info;
+    EXPECT_EQ(PdfinfoField(info, "Producer"), SoftwareText) << info;
+    EXPECT_FALSE(PdfinfoField(info, "Author").empty()) << info;
+    EXPECT_FALSE(PdfinfoField(info, "CreationDate").empty()) << info;
     const std::string dictionary = RunReader("qpdf --show-object=trailer " + ShellQuote(pdf));
     EXPECT_NE(dictionary.find("/Info 5 0 R"), std::string::npos) << dictionary;
     const std::string infoObject = RunReader("qpdf --show-object=5 " + ShellQuote(pdf));

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -76,20 +78,20 @@ TEST(CliImageFormats, FailedWriteSaysWhyAndExitsWithOne)
     std::filesystem::create_symlink("/dev/full", folder.File("full.jpg"));
     struct FailureCase {
         std::string Path;
-        const char* Reason;
+        int Reason;   // told in the C library's words for it
     };
     const FailureCase cases[] = {
-        {folder.File("missing/x.png"), "No such file or directory"},
-        {folder.File("missing/x.jpg"), "No such file or directory"},
-        {folder.File("full.png"), "No space left on device"},
-        {folder.File("full.jpg"), "No space left on device"},
+        {folder.File("missing/x.png"), ENOENT},
+        {folder.File("missing/x.jpg"), ENOENT},
+        {folder.File("full.png"), ENOSPC},
+        {folder.File("full.jpg"), ENOSPC},
     };
     for (const auto& c : cases) {
         std::string output;
         EXPECT_EQ(RunCli("--output " + ShellQuote(c.Path), &output), 1) << c.Path;
         EXPECT_NE(output.find("Cannot write image file"), std::string::npos) << output;
         EXPECT_NE(output.find(c.Path), std::string::npos) << output;
-        EXPECT_NE(output.find(c.Reason), std::string::npos) << output;
+        EXPECT_NE(output.find(std::strerror(c.Reason)), std::string::npos) << output;
     }
 }
 

@@ -3,11 +3,12 @@
 # listed, with their reasons, in docs/installing.md.
 set -uo pipefail
 deb=$1
-report=$(lintian --tag-display-limit 0 "$deb" 2>&1)
+# --fail-on error: lintian's exit status, not its report's text, says whether
+# it found errors; it ends with other than 0 also when it cannot check.
+report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)
 status=$?
 [ -z "$report" ] || printf '%s\n' "$report"
-# lintian ends with 1 when it finds errors and with 2 when it cannot check.
-if [ "$status" -ne 0 ] || grep -q '^E: ' <<<"$report"; then
+if [ "$status" -ne 0 ]; then
   echo "FAIL: lintian ended with $status" >&2
   exit 1
 fi

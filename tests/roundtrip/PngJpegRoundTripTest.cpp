@@ -43,7 +43,6 @@ TEST_P(PngJpegRoundTrip, DecodersReadTheNumberBack)
             const std::string check = std::string(extension) == ".png" ? "pngcheck -q " : "jpeginfo -c ";
             EXPECT_EQ(RunCommand(check + ShellQuote(path) + " 2>&1", &output), 0) << path << ": " << output;
         }
-        ReleaseBarcodeImage(&image);
     }
 }
 

@@ -102,7 +102,6 @@ TEST_P(BarcodeFiguresTable, SizeIsTheRenderedImagesSize)
     ASSERT_TRUE(RenderOutputImage(settings, &image));
     EXPECT_EQ(figures.ImageWidthPx, image.Width);
     EXPECT_EQ(figures.ImageHeightPx, image.Height);
-    ReleaseBarcodeImage(&image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BarcodeFiguresTable, ::testing::ValuesIn(FiguresCases));

@@ -52,8 +52,6 @@ TEST(OutputImage, IsTheZoomedSymbolAtTheImageResolution)
         ASSERT_TRUE(RenderOutputImage(c.Equivalent, &equivalent));
         EXPECT_GT(image.Width, 0);
         EXPECT_TRUE(SamePixels(image, equivalent));
-        ReleaseBarcodeImage(&image);
-        ReleaseBarcodeImage(&equivalent);
     }
 }
 
@@ -76,9 +74,9 @@ TEST(OutputImage, ARefusalIsExplainedForTheSameSettings)
     for (const RefusalCase& c : RefusalCases) {
         SCOPED_TRACE(c.Name);
         BarcodeImage image{};
-        EXPECT_FALSE(RenderOutputImage(c.Settings, &image));
-        EXPECT_EQ(FindOutputRenderFailure(image, c.Settings), c.Expected);
-        ReleaseBarcodeImage(&image);
+        RenderFailure failure{};
+        EXPECT_FALSE(RenderOutputImage(c.Settings, &image, &failure));
+        EXPECT_EQ(failure, c.Expected);
     }
 }
 
@@ -97,7 +95,6 @@ TEST(OutputImage, SavedFileReadsBackAsTheValue)
             EXPECT_FALSE(ReadFileBytes(folder.File(name)).empty());
     }
     EXPECT_FALSE(SaveOutputImage(folder.File("a.gif").c_str(), image, settings));
-    ReleaseBarcodeImage(&image);
 }
 
 } // namespace

@@ -106,7 +106,6 @@ TEST_P(ScanCheckTable, ScansWhereTheModulesAllowAndAgreesWithZbar)
         ASSERT_TRUE(SaveOutputImage(path.c_str(), image, settings));
         EXPECT_EQ(ReadEan13WithZbar(path) == Digits, c.Scans);
     }
-    ReleaseBarcodeImage(&image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ScanCheckTable, ::testing::ValuesIn(ScanCases));
@@ -172,7 +171,6 @@ TEST(ScanCheck, AnotherNumberDoesNotPass)
     const ScanCheck check = CheckImageScans(image, MakeSettings(100, 300));
     EXPECT_FALSE(check.Scans);
     EXPECT_EQ(check.Reason, "the reader read 4006381333931");
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(ScanCheck, ABlankImageHasNoBarcode)
@@ -184,7 +182,6 @@ TEST(ScanCheck, ABlankImageHasNoBarcode)
     const ScanCheck check = CheckImageScans(image, settings);
     EXPECT_FALSE(check.Scans);
     EXPECT_EQ(check.Reason, "the reader found no barcode");
-    ReleaseBarcodeImage(&image);
 }
 
 TEST(ScanCheck, SettingsWithoutAnImageDoNotScan)
@@ -211,7 +208,6 @@ TEST(ScanCheck, ManyThreadsCheckAtOnce)
         thread.join();
     for (int count : passed)
         EXPECT_EQ(count, 50);
-    ReleaseBarcodeImage(&image);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include "barcode/BarcodeGeometry.h"
+#include "barcode/GlyphCache.h"
+#include "tests/support/HeapPeak.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <fcntl.h>
@@ -8,7 +13,10 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <cerrno>
 #include <cstdio>
+#include <malloc.h>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -40,10 +48,20 @@ std::vector<std::string> TemporaryFolder::Names() const
     return names;
 }
 
+// In blocks rather than a character at a time: the tests read images of many
+// megabytes, in a build whose test code is unoptimised and instrumented.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
+    std::vector<std::uint8_t> bytes;
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::size_t Block = std::size_t{1} << 20;
+    while (in) {
+        const std::size_t held = bytes.size();
+        bytes.resize(held + Block);
+        in.read(reinterpret_cast<char*>(bytes.data() + held), static_cast<std::streamsize>(Block));
+        bytes.resize(held + static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
@@ -123,6 +141,22 @@ std::int64_t ReadStatusBytes(const std::string& name)
     return -1;
 }
 
+// Blocks from this size on are mapped on their own and unmapped when freed;
+// setting it also stops glibc from raising it after a large block is freed.
+constexpr int PinnedMmapThreshold = 128 << 10;
+// The free top of the heap goes back to the system once it is this large.
+constexpr int PinnedTrimThreshold = 128 << 10;
+
+// The allocator's thresholds pinned, so that resident memory follows what
+// is allocated: by default glibc raises its mmap threshold to the size of
+// the largest block freed (up to 32 MiB) and keeps as much heap rather than
+// trim it, and every thread may get an arena of its own.
+bool PinAllocatorThresholds()
+{
+    return mallopt(M_MMAP_THRESHOLD, PinnedMmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, PinnedTrimThreshold) == 1 &&
+        mallopt(M_TOP_PAD, 0) == 1 && mallopt(M_ARENA_MAX, 1) == 1;
+}
+
 // The peak resident size restarts from the current one (Linux 4.0 on).
 bool ResetPeakResidentSize()
 {
@@ -136,12 +170,36 @@ bool ResetPeakResidentSize()
 
 bool MemoryFiguresAreMeaningful()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
     return true;
-#endif
 }
+
+namespace {
+
+// Under AddressSanitizer: the most the child's heap held above its start.
+// The address space is not capped there: the sanitizer reserves terabytes
+// of it at start.
+std::int64_t MeasureHeapGrowth(const std::function<void()>& work)
+{
+    RestartHeapCount();
+    work();
+    return HeapPeakBytes();
+}
+
+// Elsewhere: the most the child's resident memory rose above its start.
+std::int64_t MeasureResidentGrowth(const std::function<void()>& work)
+{
+    const std::int64_t virtualSize = ReadStatusBytes("VmSize");
+    const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + ChildAddressSpaceAllowance;
+    const rlimit cap{ceiling, ceiling};
+    if (virtualSize <= 0 || setrlimit(RLIMIT_AS, &cap) != 0 || !PinAllocatorThresholds() || !ResetPeakResidentSize())
+        return -1;
+    const std::int64_t start = ReadStatusBytes("VmRSS");
+    work();
+    const std::int64_t peak = ReadStatusBytes("VmHWM");
+    return start >= 0 && peak >= start ? peak - start : -1;
+}
+
+} // namespace
 
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
 {
@@ -157,21 +215,12 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
     if (child == 0) {
         close(channel[0]);
         std::int64_t growth = -1;
-        const std::int64_t virtualSize = ReadStatusBytes("VmSize");
-        const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + ChildAddressSpaceAllowance;
-        const rlimit cap{ceiling, ceiling};
-        if (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0 && ResetPeakResidentSize()) {
-            const std::int64_t start = ReadStatusBytes("VmRSS");
-            // Nothing may leave the child but the figure: an exception
-            // would carry on running the parent's tests in it.
-            try {
-                work();
-                const std::int64_t peak = ReadStatusBytes("VmHWM");
-                if (start >= 0 && peak >= start)
-                    growth = peak - start;
-            } catch (...) {
-                growth = -1;
-            }
+        // Nothing may leave the child but the figure: an exception would
+        // carry on running the parent's tests in it.
+        try {
+            growth = CanCountHeap() ? MeasureHeapGrowth(work) : MeasureResidentGrowth(work);
+        } catch (...) {
+            growth = -1;
         }
         const bool sent = write(channel[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth);
         _exit(sent ? 0 : 1);
@@ -185,6 +234,70 @@ std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return growth;
+}
+
+std::int64_t LargestDigitGlyphBytes(std::int32_t emHeight)
+{
+    std::int64_t largest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (const auto glyph = FindGlyph(emHeight, BarcodeGeometry::DigitEscapementTenths, digit))
+            largest = std::max(largest, static_cast<std::int64_t>(glyph->Coverage.size()));
+    return largest;
+}
+
+CappedRun RunWithinAddressSpace(std::uint64_t allowance, const std::function<bool()>& work)
+{
+    enum : char { Refused = 1, Returned = 2 };
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {false, false, false};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return {false, false, false};
+    }
+    if (child == 0) {
+        close(channel[0]);
+        char verdict = 0;
+        bool ran = false;
+        // Under AddressSanitizer, which reserves terabytes of address space
+        // at start, the heap is counted instead, and an allocation beyond
+        // the allowance counts as refused.
+        const bool counted = CanCountHeap();
+        const std::int64_t virtualSize = ReadStatusBytes("VmSize");
+        const rlim_t ceiling = static_cast<rlim_t>(virtualSize) + allowance;
+        const rlimit cap{ceiling, ceiling};
+        if (counted)
+            RestartHeapCount();
+        if (counted || (virtualSize > 0 && setrlimit(RLIMIT_AS, &cap) == 0)) {
+            // Nothing may leave the child but the verdict: an exception
+            // would carry on running the parent's tests in it.
+            try {
+                errno = 0;
+                const bool result = work();
+                const bool refused =
+                    counted ? HeapPeakBytes() > static_cast<std::int64_t>(allowance) : errno == ENOMEM;
+                verdict = static_cast<char>((result ? Returned : 0) | (refused ? Refused : 0));
+                ran = true;
+            } catch (const std::bad_alloc&) {
+                verdict = Refused;
+                ran = true;
+            } catch (...) {
+            }
+        }
+        const bool sent = ran && write(channel[1], &verdict, 1) == 1;
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    char verdict = 0;
+    const bool read = ::read(channel[0], &verdict, 1) == 1;
+    close(channel[0]);
+    int status = 0;
+    const bool ended = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!read || !ended)
+        return {false, false, false};
+    return {true, (verdict & Returned) != 0, (verdict & Refused) != 0};
 }
 
 RasterView ViewOfRaster(const TestRaster& raster, ChannelOrder order)

@@ -39,16 +39,40 @@ std::string ReadEan13WithZbar(const std::string& imagePath);
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
 
-// Whether resident-memory figures mean what they say in this build: the
-// sanitizers' shadow memory and quarantine of freed blocks swamp them.
+// Whether MeasurePeakMemoryGrowth's figures mean what they say in this build.
 bool MemoryFiguresAreMeaningful();
 
-// Runs work in a child process and returns how far the child's resident
-// memory rose above what it held when the work began, in bytes; -1 when the
-// figure cannot be had or the child failed. The child's address space is
-// capped a few GiB above its start, so that a fault that keeps growing makes
-// the child fail instead of taking the machine's memory.
+// Runs work in a child process and returns how far the child's memory rose
+// above what it held when the work began, in bytes; -1 when the figure cannot
+// be had or the child failed. Under AddressSanitizer, whose shadow memory
+// and quarantine swamp resident figures, that is the most its heap held
+// (tests/support/HeapPeak.h). Elsewhere it is its peak resident memory, with
+// the address space capped a few GiB above its start, so that a fault that
+// keeps growing makes the child fail instead of taking the machine's memory,
+// and the C library's allocator held to one arena that returns every freed
+// block of more than a few pages at once, so that the figure is what the
+// work holds, not what the allocator chose to keep.
 std::int64_t MeasurePeakMemoryGrowth(const std::function<void()>& work);
+
+// The largest digit's coverage in bytes at an em height, 0 without a face:
+// what one glyph drawn and not kept takes while it is drawn, and as much
+// again in the font library's rendering of it.
+std::int64_t LargestDigitGlyphBytes(std::int32_t emHeight);
+
+// What work did in a child process whose address space may grow by no more
+// than allowance bytes.
+struct CappedRun {
+    bool Ran;              // the child ran the work and reported
+    bool Result;           // what the work returned
+    bool MemoryRefused;    // an allocation failed for lack of memory
+};
+// An allocation that the cap refuses shows as MemoryRefused (the C
+// library's allocators report it as ENOMEM), whatever the work makes of the
+// failure: work that must not allocate anything large is shown not to.
+// Under AddressSanitizer, which reserves terabytes of address space at
+// start, the heap is counted instead (tests/support/HeapPeak.h), and work
+// whose heap grew beyond the allowance shows as MemoryRefused.
+CappedRun RunWithinAddressSpace(std::uint64_t allowance, const std::function<bool()>& work);
 
 // A raster filled from a function of (x, y, channel), its row padding
 // marked 0xEE.

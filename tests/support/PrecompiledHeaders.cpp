@@ -1,0 +1,1 @@
+// The translation unit that the shared precompiled test headers are made from.
