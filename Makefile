@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 # ctest keeps a few more of them going than there are processors.
 TEST_JOBS ?= $(shell echo $$(( $$(nproc) + 2 )))
 
-.PHONY: all deps build check test test-plain test-sanitize sanitize-build fuzz-build fuzz test-fuzz run bench package clean
+.PHONY: all deps build check test test-plain test-sanitize run-sanitized-tests sanitize-build fuzz-build fuzz test-fuzz run bench package clean
 
 all: build
 
@@ -39,8 +39,12 @@ check: build
 
 # Every test source is compiled once: the sanitizer build runs every test
 # that can run there; the plain build makes the programs and runs only what
-# the sanitizers would falsify and the package.
-test: test-plain test-sanitize
+# the sanitizers would falsify and the package. The two builds go side by
+# side, each filling the other's pauses (configuring, linking, waiting on a
+# precompiled header); the sanitizer build's tests wait for both.
+test:
+	$(MAKE) --no-print-directory -j2 test-plain sanitize-build
+	$(MAKE) --no-print-directory run-sanitized-tests
 
 test-plain: deps
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMISTRAND_TESTS=plain)
@@ -62,6 +66,9 @@ sanitize-build: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize-build
+	$(MAKE) --no-print-directory run-sanitized-tests
+
+run-sanitized-tests:
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) \
 	  ctest --output-on-failure -j $(TEST_JOBS)
 
@@ -75,9 +82,11 @@ fuzz: sanitize-build
 	cd $(SANITIZE_BUILD) && LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SECONDS) \
 	  ctest -L fuzz --output-on-failure --timeout $$(( $(FUZZ_SECONDS) + 600 )) -j $(JOBS)
 
+# The desktop app, and the command-line tool it falls back to without a
+# display.
 run: deps
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	cmake --build $(BUILD) -j $(JOBS) --target lumistrand
+	cmake --build $(BUILD) -j $(JOBS) --target lumistrand lumistrand-cli
 	scripts/run.sh $(BUILD)
 
 bench: deps
