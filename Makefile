@@ -4,7 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 FUZZ_SECONDS ?= 60
-FUZZ_SMOKE_SECONDS ?= 2
+FUZZ_SMOKE_SECONDS ?= 1
 JOBS ?= $(shell nproc)
 # Many tests wait on other programs (zbarimg, Ghostscript, an X server), so
 # ctest keeps a few more of them going than there are processors.

@@ -33,12 +33,31 @@ std::string PngWithoutTheTime(const std::string& png)
     return kept;
 }
 
+// A Targa file's date and time stamp zeroed: six 16-bit fields from byte 367
+// of the extension area, which the footer's first field locates.
+std::string TgaWithoutTheTime(std::string tga)
+{
+    constexpr std::size_t FooterBytes = 26;
+    constexpr std::size_t StampAt = 367;
+    constexpr std::size_t StampBytes = 12;
+    if (tga.size() < FooterBytes)
+        return tga;
+    std::size_t area = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        area |= static_cast<std::size_t>(static_cast<unsigned char>(tga[tga.size() - FooterBytes + i])) << (8 * i);
+    if (area != 0 && area + StampAt + StampBytes <= tga.size())
+        tga.replace(area + StampAt, StampBytes, StampBytes, '\0');
+    return tga;
+}
+
 // Every byte but the moment of writing: the PNG chunk that holds it left
-// out, the times in the other formats' texts replaced.
+// out, Targa's stamp zeroed, the times in the other formats' texts replaced.
 std::string WithoutTheTime(const std::string& format, const std::string& bytes)
 {
     if (format == "png")
         return PngWithoutTheTime(bytes);
+    if (format == "tga")
+        return TgaWithoutTheTime(bytes);
     static const std::regex time(R"(\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\dZ?|D:\d{14})");
     return std::regex_replace(bytes, time, "0");
 }
