@@ -50,17 +50,11 @@ ClipboardContent MakeClipboardContent(const BarcodeImage& image, double recorded
     return EncodeContent(image, nullptr, recordedDpi, {}, std::move(svg));
 }
 
-ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::string svg)
+ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
+                                      std::string svg)
 {
     // The image is read through the record it is moved into until the early
     // release, after which only the block is read.
-    BarcodeImage taken = std::move(*image);
-    return EncodeContent(taken, &taken, recordedDpi, {}, std::move(svg));
-}
-
-ClipboardContent TakeClipboardContentWithPng(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
-                                             std::string svg)
-{
     BarcodeImage taken = std::move(*image);
     return EncodeContent(taken, &taken, recordedDpi, std::move(png), std::move(svg));
 }

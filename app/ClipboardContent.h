@@ -27,14 +27,12 @@ struct ClipboardContent {
 // Without Png or Bitmap when the image has no pixels or memory runs short.
 ClipboardContent MakeClipboardContent(const BarcodeImage& image, double recordedDpi, std::string svg);
 
-// The same, releasing the image as soon as its pixels are no longer needed,
-// so that at most two copies of them are held at any time.
-ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::string svg);
-
 // The same with the PNG that Copy's output made (empty: encoded here), so
-// that the image is encoded once.
-ClipboardContent TakeClipboardContentWithPng(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
-                                             std::string svg);
+// that the image is encoded once, releasing the image as soon as its pixels
+// are no longer needed, so that at most two copies of them are held at any
+// time.
+ClipboardContent TakeClipboardContent(BarcodeImage* image, double recordedDpi, std::vector<std::uint8_t> png,
+                                      std::string svg);
 
 // Whether there is an image to offer.
 bool HasClipboardImage(const ClipboardContent& content);

@@ -39,9 +39,8 @@ void MakeClipboardOutput(DialogHost& host, const BarcodeSettings& settings, Copy
         request.Format = FindOutputFormatNamed("svg");
         MemorySink svg;
         const bool drawn = !MakeOutput(request, svg, &image).Problem;
-        work->Content = TakeClipboardContentWithPng(&image, OutputRecordedDpi(settings), std::move(png.Bytes),
-                                                    drawn ? std::string(svg.Bytes.begin(), svg.Bytes.end())
-                                                          : std::string());
+        work->Content = TakeClipboardContent(&image, OutputRecordedDpi(settings), std::move(png.Bytes),
+                                             drawn ? std::string(svg.Bytes.begin(), svg.Bytes.end()) : std::string());
         if (HasClipboardImage(*work->Content)) {
             host.PackClipboardContent(*work->Content);
         } else {
@@ -58,7 +57,7 @@ bool RunCopyCommand(DialogHost& host, const BarcodeSettings& settings, std::func
 {
     std::string refusal = RefuseNoSymbol(settings);
     if (refusal.empty())
-        refusal = RefuseOutputImage(settings, {});
+        refusal = RefuseOutputImage(settings, nullptr);
     if (!refusal.empty()) {
         host.ShowErrorBox(refusal);
         return false;

@@ -27,10 +27,9 @@ std::string RefuseNoSymbol(const BarcodeSettings& settings)
     return {};
 }
 
-std::string RefuseOutputImage(const BarcodeSettings& settings, const std::string& fileName)
+std::string RefuseOutputImage(const BarcodeSettings& settings, const OutputFormat* format)
 {
-    // A name no raster format answers to is the write's to refuse, as before.
-    const OutputSizeCheck check = CheckOutputSize(settings, FindOutputFormat(fileName));
+    const OutputSizeCheck check = CheckOutputSize(settings, format);
     const BarcodeLayout& layout = check.Layout;
     switch (check.Verdict) {
     case OutputSizeVerdict::Fits:

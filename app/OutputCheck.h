@@ -15,10 +15,11 @@ inline constexpr const char* NoBarcodeMessage = "Barcode cannot be generated";
 // settings give an image without pixels; empty otherwise.
 std::string RefuseNoSymbol(const BarcodeSettings& settings);
 
-// Why the output image cannot be made for the file (a raster format's name,
-// or empty for the clipboard): its pixels would exceed the memory one image
-// may take, or the format's largest width or height. Empty when it can.
-std::string RefuseOutputImage(const BarcodeSettings& settings, const std::string& fileName);
+// Why the output image cannot be made in the format (null for the
+// clipboard, which has no limit of its own): its pixels would exceed the
+// memory one image may take, or the format's largest width or height. Empty
+// when it can.
+std::string RefuseOutputImage(const BarcodeSettings& settings, const OutputFormat* format);
 
 // The error box's text for a problem of making the output: what failed on
 // the first line (NoBarcodeMessage when the settings give no symbol, else

@@ -41,7 +41,7 @@ bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::fu
     const OutputFormat* format = FindOutputFormat(name);
     // A vector file needs no raster, so no raster limit holds it back.
     if (format && format->Kind == OutputKind::Raster) {
-        if (const std::string refusal = RefuseOutputImage(settings, name); !refusal.empty()) {
+        if (const std::string refusal = RefuseOutputImage(settings, format); !refusal.empty()) {
             host.ShowErrorBox(refusal);
             return false;
         }

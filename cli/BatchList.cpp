@@ -38,7 +38,6 @@ std::string Quote(std::string_view text)
     return quoted;
 }
 
-
 // Why a name may not be written into the output folder, or empty.
 std::string RefuseFileName(std::string_view name)
 {

@@ -36,14 +36,8 @@ bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t heig
 
 bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options)
 {
-    return SaveImageFileAs(fileName, fileName, view, options);
-}
-
-bool SaveImageFileAs(const char* fileName, const char* formatName, const RasterView& view,
-                     const ImageWriteOptions& options)
-{
     OutputContent content;
     content.Image = &view;
     content.ImageOptions = options;
-    return WriteFileInFormat(fileName, FindRasterFormat(formatName), content);
+    return WriteFileInFormat(fileName, FindRasterFormat(fileName), content);
 }

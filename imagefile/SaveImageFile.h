@@ -13,8 +13,3 @@ bool FitsImageFormat(const char* fileName, std::int32_t width, std::int32_t heig
 // False when the name is missing, no writer serves the extension (no file is
 // touched), or the writer refuses the view or fails.
 bool SaveImageFile(const char* fileName, const RasterView& view, const ImageWriteOptions& options);
-
-// The same, in the format that formatName's extension selects, for a file
-// name without one (standard output).
-bool SaveImageFileAs(const char* fileName, const char* formatName, const RasterView& view,
-                     const ImageWriteOptions& options);

@@ -46,14 +46,8 @@ bool IsVectorFileName(const char* fileName)
 
 bool SaveVectorFile(const char* fileName, const SymbolDrawing& drawing, const VectorWriteOptions& options)
 {
-    return SaveVectorFileAs(fileName, fileName, drawing, options);
-}
-
-bool SaveVectorFileAs(const char* fileName, const char* formatName, const SymbolDrawing& drawing,
-                      const VectorWriteOptions& options)
-{
     OutputContent content;
     content.Drawing = &drawing;
     content.DrawingOptions = options;
-    return WriteFileInFormat(fileName, FindVectorFormat(formatName), content);
+    return WriteFileInFormat(fileName, FindVectorFormat(fileName), content);
 }

@@ -71,7 +71,3 @@ bool IsVectorFileName(const char* fileName);
 // refused, or the file cannot be written (errno tells why).
 bool SaveVectorFile(const char* fileName, const SymbolDrawing& drawing, const VectorWriteOptions& options);
 
-// The same, in the format that formatName's extension names, for a file name
-// without one (standard output).
-bool SaveVectorFileAs(const char* fileName, const char* formatName, const SymbolDrawing& drawing,
-                      const VectorWriteOptions& options);
