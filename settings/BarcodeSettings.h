@@ -1,12 +1,15 @@
 #pragma once
+#include "barcode/EncodeSymbol.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // What a barcode image is made from, in the units the user gives them. The
 // dialog and the command line fill it; each number equals what its text
 // reads as (or the limit that replaced it) once the texts have been read.
 struct BarcodeSettings {
-    std::string ValueText;   // at most 12 characters after a read
+    std::string ValueText;   // in any form the symbology takes, an add-on after "+" included
     double WidthMm;
     double HeightMm;
     double ZoomPercent;
@@ -18,6 +21,9 @@ struct BarcodeSettings {
     // Whether files and the clipboard state ImageDpi, for the formats that
     // can; off, they are exactly what they were before the choice existed.
     bool RecordResolution = false;
+    Symbology Kind = Symbology::Ean13;
+    std::string AddOnText;   // the add-on's digits when not written after "+" in the value
+    std::int32_t AddOnGapModules = DefaultAddOnGap;
 };
 
 // The values a fresh dialog shows and the command line takes when an
