@@ -3,10 +3,15 @@
 #include "app/CopyCommand.h"
 #include "app/FieldRoutines.h"
 #include "app/SaveAsCommand.h"
+#include "app/ValueFieldRules.h"
 #include "barcode/RenderBarcode.h"
 #include "barcode/SuggestWidth.h"
+#include "settings/SymbolSettings.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,7 @@ bool IsEditField(int id)
 {
     switch (id) {
     case IdValueField:
+    case IdAddOnField:
     case IdWidthField:
     case IdHeightField:
     case IdZoomField:
@@ -42,6 +48,57 @@ void ApplySuggestedWidth(MainDialog& dialog, double dpi)
     s.WidthMm = suggested;
     SetFieldDouble(*dialog.Host, IdWidthField, s.WidthMm, SizeDecimals);
     ClampField(*dialog.Host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, true);
+    RefreshPreview(dialog);
+}
+
+// Writes the text a field keeps back into it when it differs from what was
+// typed, with the caret or selection where it was.
+void KeepFieldText(DialogHost& host, int id, std::string* text, std::string kept)
+{
+    if (kept == *text)
+        return;
+    *text = std::move(kept);
+    const FieldSelection selection = host.GetFieldSelection(id);
+    host.SetFieldText(id, *text);
+    host.SetFieldSelection(id, selection);
+}
+
+std::vector<std::string> SymbologyEntries()
+{
+    std::vector<std::string> entries;
+    for (const Symbology kind : AllSymbologies)
+        entries.emplace_back(SymbologyDisplayName(kind));
+    return entries;
+}
+
+// A new symbology keeps the module width and the bar height: the width,
+// which is that of the main symbol's modules, follows their count. The
+// value keeps what the new symbology's field takes.
+void ChangeSymbology(MainDialog& dialog)
+{
+    DialogHost& host = *dialog.Host;
+    BarcodeSettings& s = dialog.Settings;
+    const int index = host.GetListSelection(IdSymbolList);
+    if (index < 0 || static_cast<std::size_t>(index) >= AllSymbologies.size())
+        return;
+    const Symbology kind = AllSymbologies[static_cast<std::size_t>(index)];
+    if (kind == s.Kind)
+        return;
+    dialog.UpdatingFields = true;
+    ReadSettings(dialog);
+    const bool widthAsSwitched = !dialog.SwitchedWidthText.empty() &&
+                                 host.GetFieldText(IdWidthField) == dialog.SwitchedWidthText;
+    const double width = KeepModuleWidthMm(widthAsSwitched ? dialog.SwitchedWidthMm : s.WidthMm, s.Kind, kind);
+    s.Kind = kind;
+    host.SetFieldCharacters(IdValueField, ValueFieldKeys(kind));
+    host.SetFieldText(IdValueField, KeepValueTextFor(kind, host.GetFieldText(IdValueField)));
+    s.WidthMm = width;
+    SetFieldDouble(host, IdWidthField, s.WidthMm, SizeDecimals);
+    ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, true);
+    ReadSettings(dialog);
+    dialog.SwitchedWidthMm = width;
+    dialog.SwitchedWidthText = host.GetFieldText(IdWidthField);
+    dialog.UpdatingFields = false;
     RefreshPreview(dialog);
 }
 
@@ -93,7 +150,14 @@ void InitMainDialog(MainDialog& dialog)
     dialog.PreviewImage = BarcodeImage{};
     dialog.Figures = FiguresLine{};
     dialog.CommandRunning = false;
+    dialog.SwitchedWidthMm = 0.0;
+    dialog.SwitchedWidthText.clear();
     BarcodeSettings& s = dialog.Settings;
+    s.Kind = Symbology::Ean13;
+    const std::vector<std::string> entries = SymbologyEntries();
+    host.SetListEntries(IdSymbolList, entries);
+    host.SetListSelection(IdSymbolList, 0);
+    host.SetFieldCharacters(IdValueField, ValueFieldKeys(s.Kind));
     s.WidthMm = StartWidthMm;
     s.HeightMm = StartHeightMm;
     s.ZoomPercent = StartZoomPercent;
@@ -105,6 +169,7 @@ void InitMainDialog(MainDialog& dialog)
     SetFieldDouble(host, IdImageDpiField, s.ImageDpi, WholeDecimals);
     SetFieldDouble(host, IdScreenDpiField, s.ScreenDpi, WholeDecimals);
     host.SetFieldText(IdValueField, StartValueText);
+    host.SetFieldText(IdAddOnField, "");
     s.RecordResolution = host.IsButtonChecked(IdRecordResolution);
     dialog.UpdatingFields = false;
 }
@@ -119,17 +184,14 @@ void ReadSettings(MainDialog& dialog)
     DialogHost& host = *dialog.Host;
     BarcodeSettings& s = dialog.Settings;
     s.ValueText = host.GetFieldText(IdValueField);
+    s.AddOnText = host.GetFieldText(IdAddOnField);
     ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, false);
     ClampField(host, IdHeightField, &s.HeightMm, 0.0, MaxSizeMm, SizeDecimals, false);
     ClampField(host, IdZoomField, &s.ZoomPercent, 0.0, MaxZoomPercent, WholeDecimals, false);
     ClampField(host, IdImageDpiField, &s.ImageDpi, 0.0, MaxDpi, WholeDecimals, false);
     ClampField(host, IdScreenDpiField, &s.ScreenDpi, 0.0, MaxDpi, WholeDecimals, false);
-    if (s.ValueText.size() > ValueLength) {
-        s.ValueText.resize(ValueLength);
-        const FieldSelection selection = host.GetFieldSelection(IdValueField);
-        host.SetFieldText(IdValueField, s.ValueText);
-        host.SetFieldSelection(IdValueField, selection);
-    }
+    KeepFieldText(host, IdValueField, &s.ValueText, CutValueText(s.Kind, s.ValueText));
+    KeepFieldText(host, IdAddOnField, &s.AddOnText, CutAddOnText(s.AddOnText));
 }
 
 void RefreshPreview(MainDialog& dialog)
@@ -182,6 +244,9 @@ void HandleCommand(MainDialog& dialog, int id)
         break;
     case IdSuggestScreenWidth:
         ApplySuggestedWidth(dialog, dialog.Settings.ScreenDpi);
+        break;
+    case IdSymbolList:
+        ChangeSymbology(dialog);
         break;
     case IdRecordResolution:
         // Changes the files only, not the preview.

@@ -87,8 +87,8 @@ TEST(FiguresLine, SettingsWithoutAnImageSayWhyAndAskForNoCheck)
         const char* Value;
         const char* Expected;
     } cases[] = {
-        {"01234567890", "no barcode: the value needs 12 digits"},
-        {"", "no barcode: the value needs 12 digits"},
+        {"01234567890", "no barcode: the value takes 12 digits, or 13 whose last is the check digit"},
+        {"", "no barcode: the value takes 12 digits, or 13 whose last is the check digit"},
         {"012345678901", "no image at these settings"},
     };
     for (const auto& c : cases) {
@@ -210,7 +210,7 @@ TEST(MainDialogFiguresLine, FollowsTheEditsAndWithdrawsAWaitingCheck)
     EXPECT_FALSE(host.Lines[IdFiguresLine].empty());
 
     host.Type(IdValueField, "01234567890");
-    EXPECT_EQ(host.Lines[IdFiguresLine], "no barcode: the value needs 12 digits");
+    EXPECT_EQ(host.Lines[IdFiguresLine], "no barcode: the value takes 12 digits, or 13 whose last is the check digit");
     EXPECT_FALSE(host.WaitingCheck);
 
     host.Type(IdValueField, "012345678901");
