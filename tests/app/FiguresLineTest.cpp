@@ -197,6 +197,26 @@ TEST(FiguresLine, SettingsOfTheSameImageLeaveTheLineAlone)
     otherValue.ValueText = "400638133393";
     FiguresLine copy = line;
     EXPECT_TRUE(UpdateFiguresLine(copy, otherValue).Changed);
+
+    // The symbology, the add-on and its gap make another symbol of the same
+    // value: the line must not keep the figures and the check of the old one.
+    const struct {
+        const char* Name;
+        void (*Change)(BarcodeSettings&);
+    } symbolChanges[] = {
+        {"symbology", [](BarcodeSettings& c) { c.Kind = Symbology::UpcA; }},
+        {"add-on", [](BarcodeSettings& c) { c.AddOnText = "12"; }},
+        {"add-on gap", [](BarcodeSettings& c) { c.AddOnGapModules = 10; }},
+    };
+    for (const auto& change : symbolChanges) {
+        SCOPED_TRACE(change.Name);
+        BarcodeSettings changed = line.Settings;
+        change.Change(changed);
+        FiguresLine other = line;
+        EXPECT_TRUE(UpdateFiguresLine(other, changed).Changed);
+        EXPECT_GT(other.Generation, line.Generation);
+        EXPECT_NE(other.Scan, ScanStatus::Scans);
+    }
 }
 
 // Through the dialog: every edit sets the line, a change to a setting without
