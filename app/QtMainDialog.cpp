@@ -87,6 +87,14 @@ QtMainDialog::QtMainDialog(QWidget* parent, ScanCheckFunction scanCheck) : QDial
     CreateToolTip(Control(IdAddOnField), QString::fromUtf8(AddOnHelpText));
 
     InitMainDialog(dialog_);
+    // The symbology chosen last, as if chosen again: the start width then
+    // has its module width.
+    const Symbology remembered = LoadSymbologyChoice();
+    const auto found = std::find(AllSymbologies.begin(), AllSymbologies.end(), remembered);
+    if (remembered != dialog_.Settings.Kind && found != AllSymbologies.end()) {
+        SetListSelection(IdSymbolList, static_cast<int>(found - AllSymbologies.begin()));
+        HandleCommand(dialog_, IdSymbolList);
+    }
     // The value field, the first tab stop, takes the focus as the dialog
     // opens, and its focus notification makes the first real render. It is
     // delivered here rather than left to the window's activation, which
@@ -142,7 +150,10 @@ void QtMainDialog::CreateControls()
             auto* list = new QComboBox(this);
             // The user's choices only (mouse, keys, wheel); the program's own
             // selection is not a choice.
-            connect(list, &QComboBox::activated, this, [this, id = c.Id] { HandleCommand(dialog_, id); });
+            connect(list, &QComboBox::activated, this, [this, id = c.Id] {
+                HandleCommand(dialog_, id);
+                StoreSymbologyChoice(dialog_.Settings.Kind);
+            });
             widget = list;
             break;
         }

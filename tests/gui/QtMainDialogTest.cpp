@@ -458,6 +458,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
     }
 
+    // The next window opens on the symbology chosen last, its width that of
+    // the start width's modules, the value field still first to take keys.
+    void theSymbolChoiceIsRemembered()
+    {
+        const struct {
+            int Downs;          // from the entry chosen before
+            const char* Name;
+            const char* Width;
+        } choices[] = {{3, "UPC-E", "16.83"}, {-3, "EAN-13", "31.35"}, {1, "EAN-8", "22.11"}};
+        for (const auto& choice : choices) {
+            auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+            list->setFocus();
+            for (int i = 0; i < std::abs(choice.Downs); ++i)
+                QTest::keyClick(list, choice.Downs > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(list->currentText(), QString::fromLatin1(choice.Name));
+
+            dialog_ = std::make_unique<QtMainDialog>();
+            dialog_->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+            list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+            QCOMPARE(list->currentText(), QString::fromLatin1(choice.Name));
+            QCOMPARE(QString::fromUtf8(SymbologyDisplayName(dialog_->Logic().Settings.Kind).data()),
+                     QString::fromLatin1(choice.Name));
+            QCOMPARE(Field(IdWidthField)->text(), QString::fromLatin1(choice.Width));
+            QCOMPARE(dialog_->focusWidget(), Field(IdValueField));
+        }
+    }
+
     // No two controls share a mnemonic; the new labels' take the focus to
     // their controls. Both new controls explain themselves.
     void theSymbolAndAddOnLabelsHaveTheirOwnMnemonicsAndTips()
