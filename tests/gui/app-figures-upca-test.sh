@@ -30,10 +30,6 @@ trap cleanup EXIT
 source "$here/clipboard-checks.sh"
 export XDG_CONFIG_HOME="$work/config"
 
-# The accessibility bus runs before the program starts, so that the program
-# finds it and offers its controls there.
-gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
-  >"$work/a11y-bus.log" 2>&1 || fail "the accessibility bus did not start (package at-spi2-core)"
 
 accessible() { "$here/accessible-names.py" "$app_pid" 2>>"$work/atspi.log" || true; }
 # The figures line is the one label that gives pixels.
@@ -49,6 +45,18 @@ refused() { accessible | grep -q $'^label\tno barcode: '; }
 checked_or_refused() { checked || refused; }
 
 start_xvfb
+# The accessibility bus runs before the program starts, so that the program
+# finds it and offers its controls there. Its socket goes in a runtime
+# folder of the test's own, not the user's home, and it serves this display.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.UpdateActivationEnvironment \
+  "{'XDG_RUNTIME_DIR': '$XDG_RUNTIME_DIR', 'DISPLAY': '$DISPLAY'}" >"$work/a11y-bus.log" 2>&1 ||
+  fail "the session bus took no environment"
+gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
+  >>"$work/a11y-bus.log" 2>&1 || fail "the accessibility bus did not start (package at-spi2-core)"
+grep -q "$work/runtime/" "$work/a11y-bus.log" || fail "the accessibility bus is outside the test's runtime folder"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
