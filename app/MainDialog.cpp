@@ -91,7 +91,8 @@ void ChangeSymbology(MainDialog& dialog)
     const double width = KeepModuleWidthMm(widthAsSwitched ? dialog.SwitchedWidthMm : s.WidthMm, s.Kind, kind);
     s.Kind = kind;
     host.SetFieldCharacters(IdValueField, ValueFieldKeys(kind));
-    host.SetFieldText(IdValueField, KeepValueTextFor(kind, host.GetFieldText(IdValueField)));
+    s.ValueText = KeepValueTextFor(kind, s.ValueText);
+    host.SetFieldText(IdValueField, s.ValueText);
     s.WidthMm = width;
     SetFieldDouble(host, IdWidthField, s.WidthMm, SizeDecimals);
     ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, true);
@@ -183,14 +184,21 @@ void ReadSettings(MainDialog& dialog)
 {
     DialogHost& host = *dialog.Host;
     BarcodeSettings& s = dialog.Settings;
-    s.ValueText = host.GetFieldText(IdValueField);
+    const std::string value = host.GetFieldText(IdValueField);
     s.AddOnText = host.GetFieldText(IdAddOnField);
     ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, false);
     ClampField(host, IdHeightField, &s.HeightMm, 0.0, MaxSizeMm, SizeDecimals, false);
     ClampField(host, IdZoomField, &s.ZoomPercent, 0.0, MaxZoomPercent, WholeDecimals, false);
     ClampField(host, IdImageDpiField, &s.ImageDpi, 0.0, MaxDpi, WholeDecimals, false);
     ClampField(host, IdScreenDpiField, &s.ScreenDpi, 0.0, MaxDpi, WholeDecimals, false);
-    KeepFieldText(host, IdValueField, &s.ValueText, CutValueText(s.Kind, s.ValueText));
+    // Only a value the user changed is cut. A change of symbology keeps the
+    // text, even where it is too long for the new one: the list's arrow keys
+    // step through every entry on the way to the one wanted, and a value cut
+    // to EAN-8's eight characters on the way would be lost for good.
+    if (value != s.ValueText) {
+        s.ValueText = value;
+        KeepFieldText(host, IdValueField, &s.ValueText, CutValueText(s.Kind, value));
+    }
     KeepFieldText(host, IdAddOnField, &s.AddOnText, CutAddOnText(s.AddOnText));
 }
 

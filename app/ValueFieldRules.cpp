@@ -72,7 +72,7 @@ std::string KeepValueTextFor(Symbology kind, std::string_view text)
         if (i == mark || (inAddOn ? Digits : characters).find(text[i]) != std::string_view::npos)
             kept += text[i];
     }
-    return CutValueText(kind, kept);
+    return kept;
 }
 
 std::string CutAddOnText(std::string_view text)

@@ -40,9 +40,10 @@ inline constexpr std::size_t MaxAddOnDigits = 5;
 std::string CutValueText(Symbology kind, std::string_view text);
 
 // The text with the characters the symbology's field does not take left
-// out of the main number, then cut: what the field shows when the user
-// switches to that symbology. An ISBN's hyphens go when it becomes an
-// EAN-13, which then is the ISBN's own number.
+// out of the main number: what the field shows when the user switches to
+// that symbology. It is not cut: a switch may pass through symbologies with
+// shorter forms. An ISBN's hyphens go when it becomes an EAN-13, which then
+// is the ISBN's own number.
 std::string KeepValueTextFor(Symbology kind, std::string_view text);
 
 // The add-on field's text cut to MaxAddOnDigits.

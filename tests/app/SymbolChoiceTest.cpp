@@ -101,13 +101,14 @@ TEST_F(SymbolChoiceTest, TheValueKeepsWhatTheNewSymbologyTakes)
         const char* Kept;
         const char* Keys;
     } cases[] = {
-        // An ISBN's EAN-13 is its digits: the hyphens go, the 13th digit is cut.
-        {Symbology::Isbn, "978-0-306-40615-7", Symbology::Ean13, "978030640615", "0123456789+"},
+        // An ISBN's EAN-13 is its digits: the hyphens go.
+        {Symbology::Isbn, "978-0-306-40615-7", Symbology::Ean13, "9780306406157", "0123456789+"},
         {Symbology::Issn, "0317-8471 00+05", Symbology::UpcA, "0317847100+05", "0123456789+"},
         {Symbology::Ean13, "012345678901+12", Symbology::Isbn, "012345678901+12", "0123456789-Xx+"},
         {Symbology::Isbn, "0-306-40615-X", Symbology::Ismn, "0-306-40615-", "0123456789-Mm+"},
         {Symbology::Ismn, "M-060-11561-5", Symbology::Issn, "-060-11561-5", "0123456789-Xx +"},
-        {Symbology::Ean13, "590123412345", Symbology::Ean8, "59012341", "0123456789+"},
+        // Too long for EAN-8, but not cut: the encoder says why it is refused.
+        {Symbology::Ean13, "590123412345", Symbology::Ean8, "590123412345", "0123456789+"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -118,6 +119,25 @@ TEST_F(SymbolChoiceTest, TheValueKeepsWhatTheNewSymbologyTakes)
         EXPECT_EQ(Settings().ValueText, c.Kept);
         EXPECT_EQ(host.FieldCharacters[IdValueField], c.Keys);
     }
+}
+
+// The list's arrow keys step through every entry on the way to the one
+// wanted: a shorter symbology on the way, or an edit of another field
+// there, must not cut the value. What the user then types is cut.
+TEST_F(SymbolChoiceTest, ASwitchThroughAShorterSymbologyKeepsTheValue)
+{
+    host.Type(IdValueField, "590123412345");
+    Choose(Symbology::Ean8);
+    host.Type(IdHeightField, "20");
+    host.MoveFocus(IdHeightField, IdValueField);
+    EXPECT_EQ(host.Fields[IdValueField], "590123412345");
+    Choose(Symbology::Ean13);
+    EXPECT_EQ(host.Fields[IdValueField], "590123412345");
+    EXPECT_EQ(Settings().ValueText, "590123412345");
+
+    Choose(Symbology::Ean8);
+    host.Type(IdValueField, "5901234123457");
+    EXPECT_EQ(host.Fields[IdValueField], "59012341");
 }
 
 // Text beyond a symbology's longest form is cut where it is typed, the

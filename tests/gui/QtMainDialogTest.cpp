@@ -458,6 +458,47 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
     }
 
+    // The keyboard enters what the chosen symbology's forms have and
+    // nothing else; a switch keeps what the new one takes.
+    void theValueFieldTakesTheChosenSymbologysCharacters()
+    {
+        const struct {
+            int Index;
+            const char* Typed;
+            const char* Shown;
+        } cases[] = {
+            {4, "978-0-306-40615-7+51234", "978-0-306-40615-7+51234"},   // ISBN
+            {4, "0-306-40615-X", "0-306-40615-X"},
+            {6, "0317-847X 00+05", "0317-847X 00+05"},                   // ISSN
+            {5, "M-060-11561-5", "M-060-11561-5"},                       // ISMN
+            {0, "a-X 59012341234M5", "590123412345"},                    // EAN-13
+            {1, "9638-5074", "96385074"},                                // EAN-8
+        };
+        auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+        for (const auto& c : cases) {
+            list->setFocus();
+            while (list->currentIndex() != c.Index)
+                QTest::keyClick(list, list->currentIndex() < c.Index ? Qt::Key_Down : Qt::Key_Up);
+            QLineEdit* value = Field(IdValueField);
+            value->setFocus();
+            value->selectAll();
+            QTest::keyClick(value, Qt::Key_Delete);
+            QTest::keyClicks(value, QString::fromLatin1(c.Typed));
+            QCOMPARE(value->text(), QString::fromLatin1(c.Shown));
+            QCOMPARE(dialog_->Logic().Settings.ValueText, std::string(c.Shown));
+        }
+        // From the ISBN's form to EAN-13's, through EAN-8 and UPC-A on the
+        // way: the hyphens go, the digits stay.
+        ReplaceField(IdValueField, "");
+        list->setFocus();
+        while (list->currentIndex() != 4)
+            QTest::keyClick(list, Qt::Key_Down);
+        ReplaceField(IdValueField, "978-0-306-40615-7");
+        while (list->currentIndex() != 0)
+            QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(Field(IdValueField)->text(), QStringLiteral("9780306406157"));
+    }
+
     // The next window opens on the symbology chosen last, its width that of
     // the start width's modules, the value field still first to take keys.
     void theSymbolChoiceIsRemembered()
