@@ -91,7 +91,8 @@ void ChangeSymbology(MainDialog& dialog)
     const double width = KeepModuleWidthMm(widthAsSwitched ? dialog.SwitchedWidthMm : s.WidthMm, s.Kind, kind);
     s.Kind = kind;
     host.SetFieldCharacters(IdValueField, ValueFieldKeys(kind));
-    s.ValueText = KeepValueTextFor(kind, s.ValueText);
+    const std::string valueFrom = s.ValueText == dialog.SwitchedValueText ? dialog.SwitchedValueFrom : s.ValueText;
+    s.ValueText = KeepValueTextFor(kind, valueFrom);
     host.SetFieldText(IdValueField, s.ValueText);
     s.WidthMm = width;
     SetFieldDouble(host, IdWidthField, s.WidthMm, SizeDecimals);
@@ -99,6 +100,8 @@ void ChangeSymbology(MainDialog& dialog)
     ReadSettings(dialog);
     dialog.SwitchedWidthMm = width;
     dialog.SwitchedWidthText = host.GetFieldText(IdWidthField);
+    dialog.SwitchedValueFrom = valueFrom;
+    dialog.SwitchedValueText = s.ValueText;
     dialog.UpdatingFields = false;
     RefreshPreview(dialog);
 }
@@ -153,6 +156,8 @@ void InitMainDialog(MainDialog& dialog)
     dialog.CommandRunning = false;
     dialog.SwitchedWidthMm = 0.0;
     dialog.SwitchedWidthText.clear();
+    dialog.SwitchedValueFrom.clear();
+    dialog.SwitchedValueText.clear();
     BarcodeSettings& s = dialog.Settings;
     s.Kind = Symbology::Ean13;
     const std::vector<std::string> entries = SymbologyEntries();

@@ -26,6 +26,12 @@ struct MainDialog {
     // than letting each round trip move it by a hundredth.
     double SwitchedWidthMm;
     std::string SwitchedWidthText;
+    // The same for the value: the text a change of symbology started from
+    // and the text it left, without the characters the new symbology does
+    // not take. Stepping through the list and back gives an ISBN its
+    // hyphens again.
+    std::string SwitchedValueFrom;
+    std::string SwitchedValueText;
 };
 
 // Writes the start values into the fields and takes the check box's state,

@@ -140,6 +140,27 @@ TEST_F(SymbolChoiceTest, ASwitchThroughAShorterSymbologyKeepsTheValue)
     EXPECT_EQ(host.Fields[IdValueField], "59012341");
 }
 
+// Through symbologies of digits alone and back, an ISBN keeps its hyphens,
+// which its text line prints as typed; a value edited on the way is the
+// user's and counts.
+TEST_F(SymbolChoiceTest, AnIsbnKeepsItsHyphensThroughOtherSymbologiesAndBack)
+{
+    Choose(Symbology::Isbn);
+    host.Type(IdValueField, "978-0-306-40615-7");
+    for (const Symbology kind : {Symbology::Ismn, Symbology::UpcE, Symbology::UpcA, Symbology::Ean8,
+                                 Symbology::Ean13})
+        Choose(kind);
+    EXPECT_EQ(host.Fields[IdValueField], "9780306406157");
+    Choose(Symbology::Isbn);
+    EXPECT_EQ(host.Fields[IdValueField], "978-0-306-40615-7");
+    EXPECT_EQ(Settings().ValueText, "978-0-306-40615-7");
+
+    Choose(Symbology::Ean13);
+    host.Type(IdValueField, "979000000000");
+    Choose(Symbology::Isbn);
+    EXPECT_EQ(host.Fields[IdValueField], "979000000000");
+}
+
 // Text beyond a symbology's longest form is cut where it is typed, the
 // main number and the add-on each on its own; the caret stays.
 TEST_F(SymbolChoiceTest, TextBeyondTheLongestFormIsCut)
