@@ -2,6 +2,8 @@
 
 #include "barcode/Ean13.h"
 #include "barcode/Ean13Plan.h"
+#include "barcode/EanCharacters.h"
+#include "barcode/FamilyEncoders.h"
 #include "barcode/ValueRules.h"
 
 #include <string>
@@ -24,27 +26,33 @@ constexpr std::array<SymbologyNames, 7> Names = {{
     {Symbology::Issn, "issn", "ISSN"},
 }};
 
-bool Refuse(std::size_t position, std::string reason, SymbolRefusal* refusal)
+bool EncodeEan13Plan(std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal)
 {
-    if (refusal)
-        *refusal = SymbolRefusal{position, false, std::move(reason)};
-    return false;
-}
-
-bool EncodeEan13Plan(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal* refusal)
-{
-    const ValueCheck check = CheckValueText(request.Value);
+    const ValueCheck check = CheckValueText(value);
     if (check.Fault == ValueFault::NotDigits)
-        return Refuse(check.Position, "takes 12 digits, or 13 whose last is the check digit", refusal);
+        return RefuseSymbol(check.Position, "takes 12 digits, or 13 whose last is the check digit", refusal);
     if (check.Fault == ValueFault::WrongCheckDigit)
-        return Refuse(check.Position, std::string("has the wrong check digit; the right one is ") + check.CheckDigit,
-                      refusal);
+        return RefuseCheckDigit(check.Position, value[check.Position], check.CheckDigit, refusal);
     Ean13Symbol symbol{};
-    const std::string digits(request.Value.substr(0, ValueDataDigits));
+    const std::string digits(value.substr(0, ValueDataDigits));
     if (!EncodeEan13(digits.c_str(), &symbol))
-        return Refuse(0, "takes 12 digits", refusal);
+        return RefuseSymbol(0, "takes 12 digits", refusal);
     PlanEan13(symbol, plan);
     return true;
+}
+
+bool EncodeMainSymbol(Symbology kind, std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal)
+{
+    switch (kind) {
+    case Symbology::Ean13:
+        return EncodeEan13Plan(value, plan, refusal);
+    case Symbology::Ean8:
+        return EncodeEan8Value(value, plan, refusal);
+    case Symbology::UpcA:
+        return EncodeUpcAValue(value, plan, refusal);
+    default:
+        return RefuseSymbol(0, "this symbology is not available yet", refusal);
+    }
 }
 
 } // namespace
@@ -53,14 +61,9 @@ bool EncodeSymbol(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal*
 {
     if (!plan)
         return false;
-    switch (request.Kind) {
-    case Symbology::Ean13:
-        if (!request.AddOn.empty() || request.Value.find('+') != std::string_view::npos)
-            return Refuse(0, "add-ons are not available yet", refusal);
-        return EncodeEan13Plan(request, plan, refusal);
-    default:
-        return Refuse(0, "this symbology is not available yet", refusal);
-    }
+    if (!request.AddOn.empty() || request.Value.find('+') != std::string_view::npos)
+        return RefuseSymbol(0, "add-ons are not available yet", refusal);
+    return EncodeMainSymbol(request.Kind, request.Value, plan, refusal);
 }
 
 std::string_view SymbologyOptionName(Symbology kind)
