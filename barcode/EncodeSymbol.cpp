@@ -50,6 +50,8 @@ bool EncodeMainSymbol(Symbology kind, std::string_view value, SymbolPlan* plan, 
         return EncodeEan8Value(value, plan, refusal);
     case Symbology::UpcA:
         return EncodeUpcAValue(value, plan, refusal);
+    case Symbology::UpcE:
+        return EncodeUpcEValue(value, plan, refusal);
     default:
         return RefuseSymbol(0, "this symbology is not available yet", refusal);
     }

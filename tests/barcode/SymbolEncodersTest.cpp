@@ -67,6 +67,20 @@ const PlanCase PlanCases[] = {
     {Symbology::UpcA, "036000291452", "", 0, "036000291452", "", 95, "-b 34 -d 03600029145"},
     {Symbology::UpcA, "01234567890", "", 0, "012345678905", "", 95, "-b 34 -d 01234567890"},
     {Symbology::UpcA, "614141000036", "", 0, "614141000036", "", 95, "-b 34 -d 61414100003"},
+    // UPC-E: GS1's example in its three input lengths, number system 1, and
+    // a UPC-A of each kind of zero suppression (the last digit 0 to 2, 3, 4,
+    // 5 to 9) shortened to its UPC-E.
+    {Symbology::UpcE, "01234565", "", 0, "01234565", "", 51, "-b 37 -d 0123456"},
+    {Symbology::UpcE, "0123456", "", 0, "01234565", "", 51, "-b 37 -d 0123456"},
+    {Symbology::UpcE, "123456", "", 0, "01234565", "", 51, "-b 37 -d 0123456"},
+    {Symbology::UpcE, "654321", "", 0, "06543217", "", 51, "-b 37 -d 0654321"},
+    {Symbology::UpcE, "1234567", "", 0, "12345670", "", 51, "-b 37 -d 1234567"},
+    {Symbology::UpcE, "042100005264", "", 0, "04252614", "", 51, "-b 37 -d 0425261"},
+    {Symbology::UpcE, "01200000345", "", 0, "01234505", "", 51, "-b 37 -d 0123450"},
+    {Symbology::UpcE, "01230000045", "", 0, "01234531", "", 51, "-b 37 -d 0123453"},
+    {Symbology::UpcE, "01234000005", "", 0, "01234543", "", 51, "-b 37 -d 0123454"},
+    {Symbology::UpcE, "012345000072", "", 0, "01234572", "", 51, "-b 37 -d 0123457"},
+    {Symbology::UpcE, "11234000005", "", 0, "11234540", "", 51, "-b 37 -d 1123454"},
 };
 
 TEST(EncodeSymbol, PublishedNumbersAgreeWithZintModuleForModule)
@@ -113,6 +127,23 @@ const RefusalCase RefusalCases[] = {
     {Symbology::UpcA, "0360002914", "", 0, 10, false, "takes 11 digits, or 12 whose last is the check digit"},
     {Symbology::UpcA, "036000291459", "", 0, 11, false, "has the wrong check digit 9; the right one is 2"},
     {Symbology::UpcA, "", "", 0, 0, false, "takes 11 digits, or 12 whose last is the check digit"},
+    {Symbology::UpcE, "12345", "", 0, 5, false,
+     "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for"},
+    {Symbology::UpcE, "0123456789", "", 0, 8, false,
+     "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for"},
+    {Symbology::UpcE, "0123456500000", "", 0, 12, false,
+     "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for"},
+    {Symbology::UpcE, "012345-6", "", 0, 6, false,
+     "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for"},
+    {Symbology::UpcE, "01234564", "", 0, 7, false, "has the wrong check digit 4; the right one is 5"},
+    {Symbology::UpcE, "012345000064", "", 0, 11, false, "has the wrong check digit 4; the right one is 5"},
+    {Symbology::UpcE, "2123456", "", 0, 0, false, "cannot be written as a UPC-E: its number system is 2, and a UPC-E's is 0 or 1"},
+    {Symbology::UpcE, "036000291452", "", 0, 1, false,
+     "cannot be written as a UPC-E: a UPC-A shortens only where its manufacturer number and item number have zeros "
+     "where a UPC-E leaves them out"},
+    {Symbology::UpcE, "01234500105", "", 0, 1, false,
+     "cannot be written as a UPC-E: a UPC-A shortens only where its manufacturer number and item number have zeros "
+     "where a UPC-E leaves them out"},
 };
 
 TEST(EncodeSymbol, RefusesWithThePositionAndTheReason)
