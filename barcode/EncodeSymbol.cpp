@@ -26,6 +26,12 @@ constexpr std::array<SymbologyNames, 7> Names = {{
     {Symbology::Issn, "issn", "ISSN"},
 }};
 
+// The gap an add-on gets unless the request names one: the narrowest GS1
+// allows after each host, 7 modules after an EAN-13 and 9 after a UPC-A or
+// UPC-E.
+constexpr std::int32_t EanAddOnGapModules = 7;
+constexpr std::int32_t UpcAddOnGapModules = 9;
+
 bool EncodeEan13Plan(std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal)
 {
     const ValueCheck check = CheckValueText(value);
@@ -63,9 +69,35 @@ bool EncodeSymbol(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal*
 {
     if (!plan)
         return false;
-    if (!request.AddOn.empty() || request.Value.find('+') != std::string_view::npos)
-        return RefuseSymbol(0, "add-ons are not available yet", refusal);
-    return EncodeMainSymbol(request.Kind, request.Value, plan, refusal);
+    const std::size_t plus = request.Value.find('+');
+    const std::string_view main = request.Value.substr(0, plus);
+    std::string_view addOn = request.AddOn;
+    std::size_t addOnOffset = 0;
+    const bool addOnApart = plus == std::string_view::npos;
+    if (!addOnApart) {
+        if (!request.AddOn.empty())
+            return RefuseSymbol(plus, "takes its add-on after \"+\" or on its own, not both", refusal);
+        addOn = request.Value.substr(plus + 1);
+        addOnOffset = plus + 1;
+    }
+    const std::int32_t gap = request.AddOnGapModules;
+    if (gap != DefaultAddOnGap && (gap < MinAddOnGapModules || gap > MaxAddOnGapModules))
+        return RefuseSymbol(0, "the add-on gap is 7 to 12 modules", refusal);
+
+    if (!EncodeMainSymbol(request.Kind, main, plan, refusal))
+        return false;
+    const bool hasAddOn = !addOnApart || !addOn.empty();
+    if (!hasAddOn)
+        return true;
+    if (request.Kind == Symbology::Ean8)
+        return RefuseSymbol(addOnApart ? 0 : plus, "an EAN-8 takes no add-on", refusal, addOnApart);
+    std::size_t fault = 0;
+    if (!CheckAddOnDigits(addOn, &fault))
+        return RefuseSymbol(addOnOffset + fault, "the add-on takes 2 or 5 digits", refusal, addOnApart);
+    const bool upcHost = request.Kind == Symbology::UpcA || request.Kind == Symbology::UpcE;
+    const std::int32_t defaultGap = upcHost ? UpcAddOnGapModules : EanAddOnGapModules;
+    AppendAddOn(addOn, gap == DefaultAddOnGap ? defaultGap : gap, plan);
+    return true;
 }
 
 std::string_view SymbologyOptionName(Symbology kind)

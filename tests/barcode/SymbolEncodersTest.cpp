@@ -81,6 +81,21 @@ const PlanCase PlanCases[] = {
     {Symbology::UpcE, "01234000005", "", 0, "01234543", "", 51, "-b 37 -d 0123454"},
     {Symbology::UpcE, "012345000072", "", 0, "01234572", "", 51, "-b 37 -d 0123457"},
     {Symbology::UpcE, "11234000005", "", 0, "11234540", "", 51, "-b 37 -d 1123454"},
+    // Add-ons after each host, in both ways of giving them, at the default
+    // gap and at the widest.
+    {Symbology::Ean13, "5901234123457+12", "", 0, "5901234123457", "12", 122, "-b 13 -d 590123412345+12"},
+    {Symbology::Ean13, "978030640615+51299", "", 0, "9780306406157", "51299", 149,
+     "-b 13 -d 978030640615+51299"},
+    {Symbology::Ean13, "4006381333931", "12", 12, "4006381333931", "12", 127,
+     "-b 13 -d 400638133393+12 --addongap=12"},
+    {Symbology::UpcA, "036000291452+12", "", 0, "036000291452", "12", 124, "-b 34 -d 03600029145+12"},
+    {Symbology::UpcA, "036000291452", "52495", 0, "036000291452", "52495", 151, "-b 34 -d 03600029145+52495"},
+    {Symbology::UpcA, "036000291452+52495", "", 10, "036000291452", "52495", 152,
+     "-b 34 -d 03600029145+52495 --addongap=10"},
+    // zint's own default after a UPC-E is 7 modules; ours is 9, as after a
+    // UPC-A.
+    {Symbology::UpcE, "01234565+07", "", 0, "01234565", "07", 80, "-b 37 -d 0123456+07 --addongap=9"},
+    {Symbology::UpcE, "01234565", "90000", 12, "01234565", "90000", 110, "-b 37 -d 0123456+90000 --addongap=12"},
 };
 
 TEST(EncodeSymbol, PublishedNumbersAgreeWithZintModuleForModule)
@@ -127,6 +142,20 @@ const RefusalCase RefusalCases[] = {
     {Symbology::UpcA, "0360002914", "", 0, 10, false, "takes 11 digits, or 12 whose last is the check digit"},
     {Symbology::UpcA, "036000291459", "", 0, 11, false, "has the wrong check digit 9; the right one is 2"},
     {Symbology::UpcA, "", "", 0, 0, false, "takes 11 digits, or 12 whose last is the check digit"},
+    {Symbology::Ean8, "9638507+12", "", 0, 7, false, "an EAN-8 takes no add-on"},
+    {Symbology::Ean8, "9638507", "12", 0, 0, true, "an EAN-8 takes no add-on"},
+    {Symbology::Ean13, "5901234123457+123", "", 0, 17, false, "the add-on takes 2 or 5 digits"},
+    {Symbology::Ean13, "5901234123457+1a", "", 0, 15, false, "the add-on takes 2 or 5 digits"},
+    {Symbology::Ean13, "5901234123457+", "", 0, 14, false, "the add-on takes 2 or 5 digits"},
+    {Symbology::Ean13, "5901234123457+123456", "", 0, 19, false, "the add-on takes 2 or 5 digits"},
+    {Symbology::Ean13, "5901234123457++12", "", 0, 14, false, "the add-on takes 2 or 5 digits"},
+    {Symbology::UpcA, "036000291452", "1x", 0, 1, true, "the add-on takes 2 or 5 digits"},
+    {Symbology::UpcA, "036000291452", "1234", 0, 4, true, "the add-on takes 2 or 5 digits"},
+    {Symbology::Ean13, "5901234123457+12", "12", 0, 13, false, "takes its add-on after \"+\" or on its own, not both"},
+    {Symbology::Ean13, "590123412345x+12", "", 0, 12, false, "takes 12 digits, or 13 whose last is the check digit"},
+    {Symbology::Ean13, "5901234123457+12", "", 6, 0, false, "the add-on gap is 7 to 12 modules"},
+    {Symbology::UpcE, "01234565+12", "", 13, 0, false, "the add-on gap is 7 to 12 modules"},
+    {Symbology::UpcA, "036000291452", "", -7, 0, false, "the add-on gap is 7 to 12 modules"},
     {Symbology::UpcE, "12345", "", 0, 5, false,
      "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for"},
     {Symbology::UpcE, "0123456789", "", 0, 8, false,
@@ -161,6 +190,111 @@ TEST(EncodeSymbol, RefusesWithThePositionAndTheReason)
         EXPECT_EQ(refusal.Position, c.Position);
         EXPECT_EQ(refusal.InAddOn, c.InAddOn);
         EXPECT_EQ(refusal.Reason, c.Reason);
+    }
+}
+
+// The cells as the layout sets them: each digit, its size ('D' or 'S'), '^'
+// where it stands above the add-on, and its left edge in quarter modules
+// from the image's left edge.
+std::string DescribeCells(const SymbolPlan& plan)
+{
+    std::string text;
+    std::int32_t left = 0;
+    for (std::size_t i = 0; i < plan.CharacterCount; ++i) {
+        const PlanCharacter& cell = plan.Characters[i];
+        left = cell.StartsLine ? cell.LeftQuarters : left + plan.Characters[i - 1].AdvanceQuarters + cell.GapQuarters;
+        if (!text.empty())
+            text += ' ';
+        text += cell.Character;
+        text += cell.Size == CharacterSize::Small ? 'S' : 'D';
+        if (cell.Row == CharacterRow::AboveAddOn)
+            text += '^';
+        text += std::to_string(left);
+    }
+    return text;
+}
+
+struct LayoutCase {
+    Symbology Kind;
+    const char* Value;
+    std::size_t MainModules;
+    std::size_t LeftQuiet;
+    std::size_t RightQuiet;
+    double BarHeightMm;
+    std::vector<std::pair<std::size_t, std::size_t>> GuardSpans;   // [first, end) of guard-height bars
+    const char* Cells;
+};
+
+// Where each symbology's bars reach and its digits stand: a digit under the
+// bars starts at its character's first module; UPC's number-system and
+// check digits stand small in the quiet zones, a module clear of the bars;
+// an add-on's digits stand over its characters, and an EAN host's '>' mark
+// keeps its distance from the image's right edge.
+TEST(EncodeSymbol, BarHeightsQuietZonesAndDigitCells)
+{
+    const LayoutCase cases[] = {
+        {Symbology::Ean8, "9638507", 67, 7, 7, 18.23, {{0, 3}, {31, 36}, {64, 67}},
+         "9D40 6D68 3D96 8D124 5D172 0D200 7D228 4D256"},
+        {Symbology::UpcA, "036000291452", 95, 9, 9, 22.85, {{0, 10}, {45, 50}, {85, 95}},
+         "0S16 3D76 6D104 0D132 0D160 0D188 2D236 9D264 1D292 4D320 5D348 2S420"},
+        {Symbology::UpcE, "01234565", 51, 9, 7, 22.85, {{0, 3}, {45, 51}},
+         "0S16 1D48 2D76 3D104 4D132 5D160 6D188 5S244"},
+        {Symbology::Ean13, "5901234123457+12", 95, 11, 5, 22.85, {{0, 3}, {45, 50}, {92, 95}},
+         "5D11 9D56 0D84 1D112 2D140 3D168 4D196 1D244 2D272 3D300 4D328 5D356 7D384 1D^468 2D^504 >D^528"},
+        {Symbology::UpcA, "036000291452+12345", 95, 9, 5, 22.85, {{0, 10}, {45, 50}, {85, 95}},
+         "0S16 3D76 6D104 0D132 0D160 0D188 2D236 9D264 1D292 4D320 5D348 2S420 "
+         "1D^468 2D^504 3D^540 4D^576 5D^612"},
+        {Symbology::UpcE, "01234565+12", 51, 9, 5, 22.85, {{0, 3}, {45, 51}},
+         "0S16 1D48 2D76 3D104 4D132 5D160 6D188 5S244 1D^292 2D^328"},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(std::string(SymbologyOptionName(c.Kind)) + " " + c.Value);
+        SymbolRequest request;
+        request.Kind = c.Kind;
+        request.Value = c.Value;
+        SymbolPlan plan;
+        ASSERT_TRUE(EncodeSymbol(request, &plan, nullptr));
+        EXPECT_EQ(plan.MainModules, c.MainModules);
+        EXPECT_EQ(plan.LeftQuietModules, c.LeftQuiet);
+        EXPECT_EQ(plan.RightQuietModules, c.RightQuiet);
+        EXPECT_EQ(plan.NominalXMm, 0.33);
+        EXPECT_EQ(plan.NominalBarHeightMm, c.BarHeightMm);
+        EXPECT_EQ(DescribeCells(plan), c.Cells);
+        const std::size_t addOnStart = plan.ModuleCount == plan.MainModules ? plan.MainModules
+                                       : plan.Kind == Symbology::Ean13 ? plan.MainModules + 7
+                                                                        : plan.MainModules + 9;
+        for (std::size_t i = 0; i < plan.ModuleCount; ++i) {
+            if (i >= plan.MainModules && i < addOnStart) {
+                EXPECT_EQ(plan.Modules[i], BarClass::Light) << "gap module " << i;
+                continue;
+            }
+            if (!IsBar(plan.Modules[i]))
+                continue;
+            bool guard = false;
+            for (const auto& span : c.GuardSpans)
+                guard = guard || (i >= span.first && i < span.second);
+            const BarClass expected = guard ? BarClass::Guard : i >= plan.MainModules ? BarClass::AddOn : BarClass::Normal;
+            EXPECT_EQ(plan.Modules[i], expected) << "module " << i;
+        }
+    }
+}
+
+// Each number set of each add-on: the 2-digit one's by its value modulo 4,
+// the 5-digit one's by its weighted sum (0000d gives every sum from 0 to 9).
+TEST(EncodeSymbol, EveryAddOnNumberSetAgreesWithZint)
+{
+    std::vector<std::string> addOns = {"00", "01", "02", "03"};
+    for (char d = '0'; d <= '9'; ++d)
+        addOns.push_back(std::string("0000") + d);
+    for (const std::string& addOn : addOns) {
+        SCOPED_TRACE(addOn);
+        SymbolRequest request;
+        request.Kind = Symbology::Ean13;
+        request.Value = "5901234123457";
+        request.AddOn = addOn;
+        SymbolPlan plan;
+        ASSERT_TRUE(EncodeSymbol(request, &plan, nullptr));
+        EXPECT_EQ(PlanModuleString(plan), ZintModuleString("-b 13 -d 590123412345+" + addOn, plan.ModuleCount));
     }
 }
 
