@@ -58,6 +58,10 @@ bool EncodeMainSymbol(Symbology kind, std::string_view value, SymbolPlan* plan, 
         return EncodeUpcAValue(value, plan, refusal);
     case Symbology::UpcE:
         return EncodeUpcEValue(value, plan, refusal);
+    case Symbology::Isbn:
+    case Symbology::Ismn:
+    case Symbology::Issn:
+        return EncodeBookNumberValue(kind, value, plan, refusal);
     default:
         return RefuseSymbol(0, "this symbology is not available yet", refusal);
     }

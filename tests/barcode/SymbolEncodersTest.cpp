@@ -156,6 +156,41 @@ const RefusalCase RefusalCases[] = {
     {Symbology::Ean13, "5901234123457+12", "", 6, 0, false, "the add-on gap is 7 to 12 modules"},
     {Symbology::UpcE, "01234565+12", "", 13, 0, false, "the add-on gap is 7 to 12 modules"},
     {Symbology::UpcA, "036000291452", "", -7, 0, false, "the add-on gap is 7 to 12 modules"},
+    {Symbology::Isbn, "978-0-306-40615-8", "", 0, 16, false, "has the wrong check digit 8; the right one is 7"},
+    {Symbology::Isbn, "0-306-40615-X", "", 0, 12, false, "has the wrong check digit X; the right one is 2"},
+    {Symbology::Isbn, "0-8044-2957-3", "", 0, 12, false, "has the wrong check digit 3; the right one is X"},
+    {Symbology::Isbn, "978-0-306-40615-X", "", 0, 16, false,
+     "takes the 13 digits of an ISBN, or the 10 of an ISBN-10 whose last may be X, with or without hyphens"},
+    {Symbology::Isbn, "0-306-X0615-2", "", 0, 6, false,
+     "takes the 13 digits of an ISBN, or the 10 of an ISBN-10 whose last may be X, with or without hyphens"},
+    {Symbology::Isbn, "978-0-306-40615", "", 0, 15, false,
+     "takes the 13 digits of an ISBN, or the 10 of an ISBN-10 whose last may be X, with or without hyphens"},
+    {Symbology::Isbn, "978-0-306-40615-71", "", 0, 17, false,
+     "takes the 13 digits of an ISBN, or the 10 of an ISBN-10 whose last may be X, with or without hyphens"},
+    {Symbology::Isbn, "978--0-306-40615-7", "", 0, 4, false, "takes hyphens or spaces only between digits, one at a time"},
+    {Symbology::Isbn, "-978-0-306-40615-7", "", 0, 0, false, "takes hyphens or spaces only between digits, one at a time"},
+    {Symbology::Isbn, "978-0-306-40615-7-", "", 0, 17, false, "takes hyphens or spaces only between digits, one at a time"},
+    {Symbology::Isbn, "977-0-306-40615-7", "", 0, 0, false, "is no ISBN: an ISBN starts with 978 or 979"},
+    {Symbology::Isbn, "979-0-2600-0043-8", "", 0, 4, false, "is an ISMN (979-0), not an ISBN"},
+    {Symbology::Ismn, "979-0-2600-0043-9", "", 0, 16, false, "has the wrong check digit 9; the right one is 8"},
+    {Symbology::Ismn, "M-2306-7118-6", "", 0, 12, false, "has the wrong check digit 6; the right one is 7"},
+    {Symbology::Ismn, "978-0-306-40615-7", "", 0, 0, false, "is no ISMN: an ISMN starts with 979-0"},
+    {Symbology::Ismn, "M-2306-7118", "", 0, 11, false,
+     "takes the 13 digits of an ISMN (979-0-...), or an older one's M and 9 digits, with or without hyphens"},
+    {Symbology::Ismn, "M--2306-7118-7", "", 0, 2, false, "takes hyphens or spaces only between digits, one at a time"},
+    {Symbology::Issn, "0317-8472", "", 0, 8, false, "has the wrong check digit 2; the right one is 1"},
+    {Symbology::Issn, "1050-1240", "", 0, 8, false, "has the wrong check digit 0; the right one is X"},
+    {Symbology::Issn, "0317 8471", "", 0, 4, false,
+     "takes an ISSN such as 0317-8471, and then a space and a 2-digit variant if it has one"},
+    {Symbology::Issn, "0317-8471 001", "", 0, 12, false,
+     "takes an ISSN such as 0317-8471, and then a space and a 2-digit variant if it has one"},
+    {Symbology::Issn, "0317-8471 0", "", 0, 11, false,
+     "takes an ISSN such as 0317-8471, and then a space and a 2-digit variant if it has one"},
+    {Symbology::Issn, "0317-8471-00", "", 0, 9, false,
+     "takes an ISSN such as 0317-8471, and then a space and a 2-digit variant if it has one"},
+    {Symbology::Issn, "0317-847", "", 0, 8, false,
+     "takes an ISSN such as 0317-8471, and then a space and a 2-digit variant if it has one"},
+    {Symbology::Issn, "0317-8471 00+5", "", 0, 14, false, "the add-on takes 2 or 5 digits"},
     {Symbology::UpcE, "12345", "", 0, 5, false,
      "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for"},
     {Symbology::UpcE, "0123456789", "", 0, 8, false,
@@ -190,6 +225,87 @@ TEST(EncodeSymbol, RefusesWithThePositionAndTheReason)
         EXPECT_EQ(refusal.Position, c.Position);
         EXPECT_EQ(refusal.InAddOn, c.InAddOn);
         EXPECT_EQ(refusal.Reason, c.Reason);
+    }
+}
+
+struct BookCase {
+    Symbology Kind;
+    const char* Value;
+    const char* Number;
+    const char* AddOn;
+    const char* TextLine;
+};
+
+// The book numbers are EAN-13 symbols with their own line above; the bars
+// are checked against zint's EAN-13 of the same digits and add-on.
+const BookCase BookCases[] = {
+    // ISBN: the ISBN agency's example and the common one, plain, hyphenated
+    // and spaced; a 979 ISBN; ISBN-10s (one whose check is X) converted,
+    // their hyphens kept; a price add-on.
+    {Symbology::Isbn, "978-92-95055-02-5", "9789295055025", "", "ISBN 978-92-95055-02-5"},
+    {Symbology::Isbn, "9780306406157", "9780306406157", "", "ISBN 9780306406157"},
+    {Symbology::Isbn, "978 0 306 40615 7", "9780306406157", "", "ISBN 978 0 306 40615 7"},
+    {Symbology::Isbn, "979-10-90636-07-1", "9791090636071", "", "ISBN 979-10-90636-07-1"},
+    {Symbology::Isbn, "0-306-40615-2", "9780306406157", "", "ISBN 978-0-306-40615-7"},
+    {Symbology::Isbn, "0306406152", "9780306406157", "", "ISBN 9780306406157"},
+    {Symbology::Isbn, "0-8044-2957-X", "9780804429573", "", "ISBN 978-0-8044-2957-3"},
+    {Symbology::Isbn, "080442957x", "9780804429573", "", "ISBN 9780804429573"},
+    {Symbology::Isbn, "978-0-306-40615-7+51299", "9780306406157", "51299", "ISBN 978-0-306-40615-7"},
+    // ISMN: the 13-digit form and an older one's M converted.
+    {Symbology::Ismn, "979-0-2600-0043-8", "9790260000438", "", "ISMN 979-0-2600-0043-8"},
+    {Symbology::Ismn, "M-2306-7118-7", "9790230671187", "", "ISMN 979-0-2306-7118-7"},
+    {Symbology::Ismn, "M230671187", "9790230671187", "", "ISMN 9790230671187"},
+    // ISSN: the variant 00 unless given, the issue as a 2-digit add-on, a
+    // check character X.
+    {Symbology::Issn, "0317-8471", "9770317847001", "", "ISSN 0317-8471"},
+    {Symbology::Issn, "03178471", "9770317847001", "", "ISSN 03178471"},
+    {Symbology::Issn, "0317-8471 00", "9770317847001", "", "ISSN 0317-8471"},
+    {Symbology::Issn, "0317-8471 00+05", "9770317847001", "05", "ISSN 0317-8471"},
+    {Symbology::Issn, "2049-3630 13+52", "9772049363132", "52", "ISSN 2049-3630"},
+    {Symbology::Issn, "1050-124x", "9771050124008", "", "ISSN 1050-124X"},
+};
+
+TEST(EncodeSymbol, BookNumbersAreEan13sWithTheirLineAsTyped)
+{
+    for (const BookCase& c : BookCases) {
+        SCOPED_TRACE(c.Value);
+        SymbolRequest request;
+        request.Kind = c.Kind;
+        request.Value = c.Value;
+        SymbolPlan plan;
+        SymbolRefusal refusal;
+        ASSERT_TRUE(EncodeSymbol(request, &plan, &refusal)) << refusal.Position << ": " << refusal.Reason;
+        EXPECT_EQ(plan.Kind, c.Kind);
+        EXPECT_EQ(plan.Number, c.Number);
+        EXPECT_EQ(plan.AddOn, c.AddOn);
+        EXPECT_EQ(plan.TextLine, c.TextLine);
+        EXPECT_EQ(plan.MainModules, 95u);
+        std::string zint = std::string("-b 13 -d ") + std::string(c.Number).substr(0, 12);
+        if (*c.AddOn)
+            zint += std::string("+") + c.AddOn;
+        EXPECT_EQ(PlanModuleString(plan), ZintModuleString(zint, plan.ModuleCount));
+    }
+}
+
+// The longest forms each book number takes still print within 40
+// characters.
+TEST(EncodeSymbol, BookNumberLinesStayWithinFortyCharacters)
+{
+    const std::pair<Symbology, const char*> longest[] = {
+        {Symbology::Isbn, "9-7-8-0-3-0-6-4-0-6-1-5-7"},
+        {Symbology::Isbn, "0-3-0-6-4-0-6-1-5-2"},
+        {Symbology::Ismn, "9-7-9-0-2-3-0-6-7-1-1-8-7"},
+        {Symbology::Ismn, "M-2-3-0-6-7-1-1-8-7"},
+        {Symbology::Issn, "0317-8471 00"},
+    };
+    for (const auto& [kind, value] : longest) {
+        SCOPED_TRACE(value);
+        SymbolRequest request;
+        request.Kind = kind;
+        request.Value = value;
+        SymbolPlan plan;
+        ASSERT_TRUE(EncodeSymbol(request, &plan, nullptr));
+        EXPECT_LE(plan.TextLine.size(), 40u);
     }
 }
 
