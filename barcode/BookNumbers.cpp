@@ -69,10 +69,10 @@ bool ReadTyped(std::string_view value, std::size_t first, bool allowX, std::stri
     return true;
 }
 
-std::string Characters(const TypedCharacters& typed, std::size_t from, std::size_t count)
+std::string Characters(const TypedCharacters& typed)
 {
     std::string text;
-    for (std::size_t i = from; i < from + count && i < typed.Count; ++i)
+    for (std::size_t i = 0; i < typed.Count; ++i)
         text += typed.Read[i].Character;
     return text;
 }
@@ -122,7 +122,7 @@ bool EncodeIsbn(std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal
     TypedCharacters typed;
     if (!ReadTyped(value, 0, true, IsbnReason, &typed, refusal))
         return false;
-    const std::string characters = Characters(typed, 0, typed.Count);
+    const std::string characters = Characters(typed);
     if (typed.Count == 10) {
         // An ISBN-10 becomes the ISBN-13 that begins 978, with the check
         // digit recomputed; its line puts "978" and the first separator the
@@ -165,7 +165,7 @@ bool EncodeIsmn(std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal
     TypedCharacters typed;
     if (!ReadTyped(value, older ? (separatorAfterM != 0 ? 2 : 1) : 0, false, IsmnReason, &typed, refusal))
         return false;
-    std::string characters = Characters(typed, 0, typed.Count);
+    std::string characters = Characters(typed);
     const std::size_t expected = older ? 9 : 13;
     if (typed.Count != expected)
         return RefuseSymbol(typed.Count < expected ? value.size() : typed.Read[expected].Position, IsmnReason,
