@@ -7,7 +7,7 @@
 
 namespace {
 
-// The add-on symbols (GS1 General Specifications 5.2, the 2-digit and
+// The add-on symbols (GS1 standard 5.2, the 2-digit and
 // 5-digit add-on symbols; ISO/IEC 15420, add-on symbols): the add-on guard,
 // then the characters in number sets A and B with a delineator between
 // each two.
@@ -18,11 +18,11 @@ constexpr std::size_t DelineatorModules = 2;
 constexpr std::size_t AddOnQuietModules = 5;
 
 // Number sets of a 2-digit add-on by its value modulo 4, the first digit
-// in bit 1; a set bit is number set B (GS1 General Specifications 5.2, the
+// in bit 1; a set bit is number set B (GS1 standard 5.2, the
 // number-set table of the 2-digit add-on).
 constexpr std::array<std::uint32_t, 4> TwoDigitSets = {0b00, 0b01, 0b10, 0b11};
 // Number sets of a 5-digit add-on by its weighted sum, the first digit in
-// bit 4 (GS1 General Specifications 5.2, the number-set table of the
+// bit 4 (GS1 standard 5.2, the number-set table of the
 // 5-digit add-on).
 constexpr std::array<std::uint32_t, 10> FiveDigitSets = {0b11000, 0b10100, 0b10010, 0b10001, 0b01100,
                                                          0b00110, 0b00011, 0b01010, 0b01001, 0b00101};

@@ -237,7 +237,7 @@ bool EncodeIssn(std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal
     if (typedCheck != check)
         return RefuseCheckDigit(checkPosition, value[checkPosition], check, refusal);
     // The ISSN's own check character is not carried: the EAN-13 has its own
-    // (GS1 General Specifications, the ISSN in a GTIN-13 with prefix 977).
+    // (GS1 standard, the ISSN in a GTIN-13 with prefix 977).
     std::string line = "ISSN " + std::string(value.substr(0, issnEnd));
     line.back() = typedCheck;
     return PlanBookNumber(Symbology::Issn, "977" + seven + variant, line, plan, refusal);

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The EAN-8 symbol (GS1 General Specifications 5.2, EAN-8; ISO/IEC 15420):
+// The EAN-8 symbol (GS1 standard 5.2, EAN-8; ISO/IEC 15420):
 // a normal guard, four characters of number set A, the centre guard, four
 // of number set C, a normal guard; 67 modules between quiet zones of 7.
 constexpr std::size_t Ean8Modules = 67;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The UPC-E symbol (GS1 General Specifications 5.2, UPC-E; ISO/IEC 15420):
+// The UPC-E symbol (GS1 standard 5.2, UPC-E; ISO/IEC 15420):
 // a normal guard, six characters of number sets A and B, the special guard;
 // 51 modules between quiet zones of 9 and 7. The number system (0 or 1) and
 // the check digit are carried by the sets the six characters take.
@@ -24,7 +24,7 @@ constexpr std::uint32_t SpecialGuard = 0b010101;
 // Number sets of the six characters of a number-system-0 UPC-E by its check
 // digit, the first character in bit 5; a set bit is number set B, a clear
 // one number set A. Number system 1 takes the other set at every place.
-// (GS1 General Specifications 5.2, UPC-E, the number-set table by check
+// (GS1 standard 5.2, UPC-E, the number-set table by check
 // digit; ISO/IEC 15420, the same table.)
 constexpr std::array<std::uint32_t, 10> NumberSystem0Sets = {
     0b111000, 0b110100, 0b110010, 0b110001, 0b101100, 0b100110, 0b100011, 0b101010, 0b101001, 0b100101};
@@ -42,7 +42,7 @@ constexpr std::string_view LengthReason =
     "takes 6, 7 or 8 digits, or the 11 or 12 digits of the UPC-A it is short for";
 
 // The UPC-A a UPC-E stands for: number system, six digits d1..d6; where d6
-// says the zeros left out stand (GS1 General Specifications 5.2, UPC-E, the
+// says the zeros left out stand (GS1 standard 5.2, UPC-E, the
 // table of zero suppression).
 std::string ExpandUpcE(char numberSystem, std::string_view six)
 {

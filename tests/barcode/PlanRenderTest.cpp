@@ -70,8 +70,9 @@ TEST(PlanRender, EachBarCoversExactlyTheRowsOfItsClass)
             for (std::int32_t y = layout.TextRow + layout.TextFontHeight + 1; y < image.Height; ++y) {
                 const bool inBar = IsBar(kind) && y >= top && y < bottom;
                 ASSERT_EQ(IsBlack(image, x, y), inBar) << dpi << " dpi, module " << m << ", row " << y;
-                if (!inBar)
+                if (!inBar) {
                     ASSERT_TRUE(IsWhite(image, x, y)) << dpi << " dpi, module " << m << ", row " << y;
+                }
             }
         }
     }
