@@ -497,7 +497,10 @@ void SizeLine(const CliOptions& options, const BarcodeSettings& run, BatchJob* j
     job->HeightMm = run.HeightMm;
     if (job->Symbol == run.Kind)
         return;
-    job->WidthMm = KeepModuleWidthMm(run.WidthMm, run.Kind, job->Symbol);
+    // Symbols of as many modules (an ISBN's and an EAN-13's) share the width
+    // itself, not one worked out again through the module width.
+    if (NominalSymbolSize(job->Symbol).WidthMm != NominalSymbolSize(run.Kind).WidthMm)
+        job->WidthMm = KeepModuleWidthMm(run.WidthMm, run.Kind, job->Symbol);
     // Read from its text, as --height would read it typed.
     const std::string nominal = FormatSettingNumber(NominalSymbolSize(job->Symbol).HeightMm, SizeDecimals);
     if (!options.HeightGiven)

@@ -390,6 +390,18 @@ TEST(CliSymbologyBatch, AListMixingValueFormsWritesEveryFileEachReadingBack)
         EXPECT_EQ(ReadWithZbar(path), c.Zbar);
         EXPECT_EQ(ReadWithZxing(path), c.Zxing);
     }
+
+    // A line of another symbology than the run's is the image that symbology
+    // makes on its own at its nominal size: the module width kept, the
+    // height its own.
+    const std::string single = folder.File("single.png");
+    const CliResult alone = RunCli("--symbology ean8 --value 9638507 --dpi 600 --output " + ShellQuote(single));
+    ASSERT_EQ(alone.Status, 0) << alone.Output;
+    const GreyImage fromList = ReadGreyPng(out + "/96385074.png");
+    const GreyImage own = ReadGreyPng(single);
+    EXPECT_EQ(fromList.Width, own.Width);
+    EXPECT_EQ(fromList.Height, own.Height);
+    EXPECT_TRUE(fromList.Pixels == own.Pixels);
 }
 
 } // namespace
