@@ -130,7 +130,7 @@ std::string FormatCliUsage()
            "                            978-0-306-40615-7\n"
            "                      ismn  979-0-... or M-..., hyphens as printed\n"
            "                      issn  0317-8471, with a variant 0317-8471 00\n"
-           "                    An add-on may follow a + (4006381333931+12, 0317-8471 00+05).\n"
+           "                    An add-on may follow a +: 4006381333931+12, 0317-8471 00+05\n"
            "  --addon DIGITS    a 2- or 5-digit add-on, unless written after + (not ean8)\n"
            "  --addon-gap MODULES\n"
            "                    light modules between the symbol and its add-on, " +
@@ -138,8 +138,8 @@ std::string FormatCliUsage()
            "                    (default 7 after an EAN, 9 after a UPC)\n"
            "  --width MM        width of the 95 modules, " + FormatRange(MaxSizeMm, false) +
            " (default " + defaults.WidthText + ")\n"
-           "                    for ean13; of the 67 of ean8 and the 51 of upce; left out,\n"
-           "                    the symbology's nominal size: " + NominalWidthList() + "\n"
+           "                    for ean13, of the 67 of ean8 and the 51 of upce;\n"
+           "                    left out, the nominal width: " + NominalWidthList() + "\n"
            "  --height MM       height of the bars, " + FormatRange(MaxSizeMm, true) +
            " (default " + defaults.HeightText + ")\n"
            "                    (" + FormatSettingNumber(NominalSymbolSize(Symbology::Ean8).HeightMm, SizeDecimals) +
