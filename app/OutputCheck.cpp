@@ -1,7 +1,7 @@
 #include "app/OutputCheck.h"
 
 #include "barcode/BarcodeImage.h"
-#include "barcode/BarcodeLayout.h"
+#include "barcode/PlanLayout.h"
 #include "barcode/Ean13.h"
 #include "imagefile/OutputFormats.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint64_t BytesPerMegabyte = std::uint64_t{1} << 20;
 
-std::string PixelSize(const BarcodeLayout& layout)
+std::string PixelSize(const PlanLayout& layout)
 {
     return std::to_string(layout.ImageWidth) + " \u00D7 " + std::to_string(layout.ImageHeight) + " pixels";
 }
@@ -30,7 +30,7 @@ std::string RefuseNoSymbol(const BarcodeSettings& settings)
 std::string RefuseOutputImage(const BarcodeSettings& settings, const OutputFormat* format)
 {
     const OutputSizeCheck check = CheckOutputSize(settings, format);
-    const BarcodeLayout& layout = check.Layout;
+    const PlanLayout& layout = check.Layout;
     switch (check.Verdict) {
     case OutputSizeVerdict::Fits:
         break;

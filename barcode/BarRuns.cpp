@@ -1,20 +1,21 @@
 #include "barcode/BarRuns.h"
 
-#include "barcode/BarcodeLayout.h"
+#include <algorithm>
 
-BarRuns FindBarRuns(const std::array<bool, BarcodeGeometry::SymbolModules>& modules)
+BarRuns FindBarRuns(const SymbolPlan& plan)
 {
     BarRuns bars{};
-    for (std::size_t i = 0; i < modules.size();) {
-        if (!modules[i]) {
+    const std::size_t count = std::min(plan.ModuleCount, plan.Modules.size());
+    for (std::size_t i = 0; i < count;) {
+        const BarClass kind = plan.Modules[i];
+        if (!IsBar(kind)) {
             ++i;
             continue;
         }
-        const bool guard = IsGuardModule(static_cast<int>(i));
         std::size_t end = i + 1;
-        while (end < modules.size() && modules[end] && IsGuardModule(static_cast<int>(end)) == guard)
+        while (end < count && plan.Modules[end] == kind)
             ++end;
-        bars.Runs[bars.Count++] = BarRun{i, end, guard};
+        bars.Runs[bars.Count++] = BarRun{i, end, kind};
         i = end;
     }
     return bars;

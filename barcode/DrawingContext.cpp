@@ -43,6 +43,16 @@ bool FindCharacterInkTop(const DrawingContext* context, const GlyphFont& font, s
     return true;
 }
 
+bool FindCharacterInkBottom(const DrawingContext* context, const GlyphFont& font, std::int32_t y, char character,
+                            std::int64_t* bottom)
+{
+    const auto glyph = FontGlyph(context, font, character);
+    if (!glyph)
+        return false;
+    *bottom = std::int64_t{y} + glyph->Top + glyph->Rows;
+    return true;
+}
+
 // Black ink over whatever the pixels hold, equally in all three channels:
 // pixel * keep / 255, rounded to nearest. The division is done as
 // (t + t / 256) / 256 with t = x + 128, which is exact for x up to 255 * 255

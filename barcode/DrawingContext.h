@@ -31,6 +31,10 @@ void SelectRaster(DrawingContext* context, std::uint8_t* pixels, std::int32_t wi
 bool FindCharacterInkTop(const DrawingContext* context, const GlyphFont& font, std::int32_t y, char character,
                          std::int64_t* top);
 
+// One past the last raster row that DrawCharacter at row y would touch.
+bool FindCharacterInkBottom(const DrawingContext* context, const GlyphFont& font, std::int32_t y, char character,
+                            std::int64_t* bottom);
+
 // Draws one character in the font with the top-left corner of its character
 // cell at (x, y); the baseline lies one ascent of the face below y. False
 // when no face is available or the glyph cannot be rendered.

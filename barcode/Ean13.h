@@ -9,13 +9,17 @@ struct Ean13Symbol {
     std::array<bool, 95> Modules;
 };
 
-// Seven modules per digit in the low seven bits, bit 6 leftmost, set = dark.
+// Seven modules per digit in the low seven bits, bit 6 leftmost, set = dark:
+// number sets A (L), B (G) and C (R) of the whole family (GS1 standard 5.2, the EAN/UPC symbol character encodation; ISO/IEC
+// 15420, the same table).
 inline constexpr std::array<std::uint32_t, 10> PatternL = {0x0D, 0x19, 0x13, 0x3D, 0x23, 0x31, 0x2F, 0x3B, 0x37, 0x0B};
 inline constexpr std::array<std::uint32_t, 10> PatternG = {0x27, 0x33, 0x1B, 0x21, 0x1D, 0x39, 0x05, 0x11, 0x09, 0x17};
 inline constexpr std::array<std::uint32_t, 10> PatternR = {0x72, 0x66, 0x6C, 0x42, 0x5C, 0x4E, 0x50, 0x44, 0x48, 0x74};
 
 // Parity of the six left-half digits by first digit: bit 5 belongs to the
-// first of them; a set bit selects PatternG, a clear bit PatternL.
+// first of them; a set bit selects PatternG, a clear bit PatternL (GS1
+// standard 5.2, the number sets of the EAN-13 left half by
+// its leading digit).
 inline constexpr std::array<std::uint32_t, 10> ParityTable = {0x00, 0x0B, 0x0D, 0x0E, 0x13, 0x19, 0x1C, 0x15, 0x16, 0x1A};
 
 // The dark modules of the start, centre and end guards.

@@ -2,6 +2,8 @@
 
 #include "barcode/Ean13.h"
 #include "barcode/Ean13Plan.h"
+#include "barcode/EanCharacters.h"
+#include "barcode/FamilyEncoders.h"
 #include "barcode/ValueRules.h"
 
 #include <string>
@@ -24,27 +26,45 @@ constexpr std::array<SymbologyNames, 7> Names = {{
     {Symbology::Issn, "issn", "ISSN"},
 }};
 
-bool Refuse(std::size_t position, std::string reason, SymbolRefusal* refusal)
-{
-    if (refusal)
-        *refusal = SymbolRefusal{position, false, std::move(reason)};
-    return false;
-}
+// The gap an add-on gets unless the request names one: the narrowest GS1
+// allows after each host, 7 modules after an EAN-13 and 9 after a UPC-A or
+// UPC-E.
+constexpr std::int32_t EanAddOnGapModules = 7;
+constexpr std::int32_t UpcAddOnGapModules = 9;
 
-bool EncodeEan13Plan(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal* refusal)
+bool EncodeEan13Plan(std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal)
 {
-    const ValueCheck check = CheckValueText(request.Value);
+    const ValueCheck check = CheckValueText(value);
     if (check.Fault == ValueFault::NotDigits)
-        return Refuse(check.Position, "takes 12 digits, or 13 whose last is the check digit", refusal);
+        return RefuseSymbol(check.Position, "takes 12 digits, or 13 whose last is the check digit", refusal);
     if (check.Fault == ValueFault::WrongCheckDigit)
-        return Refuse(check.Position, std::string("has the wrong check digit; the right one is ") + check.CheckDigit,
-                      refusal);
+        return RefuseCheckDigit(check.Position, value[check.Position], check.CheckDigit, refusal);
     Ean13Symbol symbol{};
-    const std::string digits(request.Value.substr(0, ValueDataDigits));
+    const std::string digits(value.substr(0, ValueDataDigits));
     if (!EncodeEan13(digits.c_str(), &symbol))
-        return Refuse(0, "takes 12 digits", refusal);
+        return RefuseSymbol(0, "takes 12 digits", refusal);
     PlanEan13(symbol, plan);
     return true;
+}
+
+bool EncodeMainSymbol(Symbology kind, std::string_view value, SymbolPlan* plan, SymbolRefusal* refusal)
+{
+    switch (kind) {
+    case Symbology::Ean13:
+        return EncodeEan13Plan(value, plan, refusal);
+    case Symbology::Ean8:
+        return EncodeEan8Value(value, plan, refusal);
+    case Symbology::UpcA:
+        return EncodeUpcAValue(value, plan, refusal);
+    case Symbology::UpcE:
+        return EncodeUpcEValue(value, plan, refusal);
+    case Symbology::Isbn:
+    case Symbology::Ismn:
+    case Symbology::Issn:
+        return EncodeBookNumberValue(kind, value, plan, refusal);
+    default:
+        return RefuseSymbol(0, "this symbology is not available yet", refusal);
+    }
 }
 
 } // namespace
@@ -53,14 +73,35 @@ bool EncodeSymbol(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal*
 {
     if (!plan)
         return false;
-    switch (request.Kind) {
-    case Symbology::Ean13:
-        if (!request.AddOn.empty() || request.Value.find('+') != std::string_view::npos)
-            return Refuse(0, "add-ons are not available yet", refusal);
-        return EncodeEan13Plan(request, plan, refusal);
-    default:
-        return Refuse(0, "this symbology is not available yet", refusal);
+    const std::size_t plus = request.Value.find('+');
+    const std::string_view main = request.Value.substr(0, plus);
+    std::string_view addOn = request.AddOn;
+    std::size_t addOnOffset = 0;
+    const bool addOnApart = plus == std::string_view::npos;
+    if (!addOnApart) {
+        if (!request.AddOn.empty())
+            return RefuseSymbol(plus, "takes its add-on after \"+\" or on its own, not both", refusal);
+        addOn = request.Value.substr(plus + 1);
+        addOnOffset = plus + 1;
     }
+    const std::int32_t gap = request.AddOnGapModules;
+    if (gap != DefaultAddOnGap && (gap < MinAddOnGapModules || gap > MaxAddOnGapModules))
+        return RefuseSymbol(0, "the add-on gap is 7 to 12 modules", refusal);
+
+    if (!EncodeMainSymbol(request.Kind, main, plan, refusal))
+        return false;
+    const bool hasAddOn = !addOnApart || !addOn.empty();
+    if (!hasAddOn)
+        return true;
+    if (request.Kind == Symbology::Ean8)
+        return RefuseSymbol(addOnApart ? 0 : plus, "an EAN-8 takes no add-on", refusal, addOnApart);
+    std::size_t fault = 0;
+    if (!CheckAddOnDigits(addOn, &fault))
+        return RefuseSymbol(addOnOffset + fault, "the add-on takes 2 or 5 digits", refusal, addOnApart);
+    const bool upcHost = request.Kind == Symbology::UpcA || request.Kind == Symbology::UpcE;
+    const std::int32_t defaultGap = upcHost ? UpcAddOnGapModules : EanAddOnGapModules;
+    AppendAddOn(addOn, gap == DefaultAddOnGap ? defaultGap : gap, plan);
+    return true;
 }
 
 std::string_view SymbologyOptionName(Symbology kind)

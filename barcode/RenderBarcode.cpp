@@ -2,9 +2,10 @@
 
 #include "barcode/BarRuns.h"
 #include "barcode/BarcodeGeometry.h"
-#include "barcode/BarcodeLayout.h"
 #include "barcode/DrawingContext.h"
 #include "barcode/Ean13.h"
+#include "barcode/Ean13Plan.h"
+#include "barcode/PlanLayout.h"
 #include "barcode/FontFace.h"
 
 #include <algorithm>
@@ -13,13 +14,12 @@
 
 namespace {
 
-using BarcodeGeometry::QuietZoneMark;
-
-// A bar's columns and its length in rows.
+// A bar's columns and its rows [Top, Bottom).
 struct BarSpan {
     std::int32_t Left;
     std::int32_t Right;
-    std::int32_t Rows;
+    std::int32_t Top;
+    std::int32_t Bottom;
 };
 
 struct BarSpans {
@@ -30,10 +30,10 @@ struct BarSpans {
 // The reduction in whole pixels at resolution D. A reduction outside 0 to
 // half a module (or none at all) is taken as the nearest end of that range:
 // the callers check what the user typed, and a bar must never grow.
-std::int32_t ReductionPixels(double reductionMm, double W, double D)
+std::int32_t ReductionPixels(double reductionMm, double W, double D, std::size_t mainModules)
 {
-    const double mm = std::clamp(std::isnan(reductionMm) ? 0.0 : reductionMm, 0.0,
-                                 BarcodeGeometry::MaxBarWidthReductionMm(W));
+    const double halfModule = W / static_cast<double>(mainModules) * BarcodeGeometry::Half;
+    const double mm = std::clamp(std::isnan(reductionMm) ? 0.0 : reductionMm, 0.0, halfModule);
     const double pixels = std::round(mm * D * BarcodeGeometry::InchesPerMm);
     return pixels >= 1.0 && pixels < 2147483647.0 ? static_cast<std::int32_t>(pixels) : 0;
 }
@@ -41,16 +41,17 @@ std::int32_t ReductionPixels(double reductionMm, double W, double D)
 // Each bar's columns narrowed by the reduction, half from each side and an
 // odd pixel from the right, but never below one pixel: a bar printed at all
 // must stay visible. A bar of one pixel or none stays as it is.
-BarSpans FindBarSpans(const Ean13Symbol& symbol, const BarcodeLayout& layout, std::int32_t reductionPixels)
+BarSpans FindBarSpans(const SymbolPlan& plan, const PlanLayout& layout, std::int32_t reductionPixels)
 {
-    const BarRuns runs = FindBarRuns(symbol.Modules);
+    const BarRuns runs = FindBarRuns(plan);
     BarSpans bars{};
     for (std::size_t k = 0; k < runs.Count; ++k) {
         const BarRun& run = runs.Runs[k];
         BarSpan& bar = bars.Spans[bars.Count++];
         bar.Left = layout.ModuleLeft[run.FirstModule];
         bar.Right = layout.ModuleRight[run.EndModule - 1];
-        bar.Rows = run.Guard ? layout.GuardRows : layout.BarRows;
+        bar.Top = run.Class == BarClass::AddOn ? layout.AddOnBarTop : layout.BarTop;
+        bar.Bottom = run.Class == BarClass::Normal ? layout.BarRows : layout.GuardRows;
         const std::int64_t width = std::int64_t{bar.Right} - bar.Left;
         if (width > 1) {
             const auto cut = static_cast<std::int32_t>(std::min<std::int64_t>(reductionPixels, width - 1));
@@ -61,15 +62,38 @@ BarSpans FindBarSpans(const Ean13Symbol& symbol, const BarcodeLayout& layout, st
     return bars;
 }
 
-// The digits' font at the layout's size, on the text line's slight lean.
-GlyphFont DigitFont(const BarcodeLayout& layout)
-{
-    return GlyphFont{layout.FontHeight, BarcodeGeometry::DigitEscapementTenths};
-}
+// One printed character where the raster puts it: the plan's cells, then
+// the text line's characters.
+struct PlacedCharacter {
+    char Character;
+    GlyphFont Font;
+    std::int32_t Column;
+    std::int32_t Row;
+    bool BelowBars;
+};
 
-char CharacterAt(const Ean13Symbol& symbol, std::size_t j)
+// The characters on the text line's slight lean; the text line's spaces
+// hold no ink and are left out.
+struct PlacedCharacters {
+    std::array<PlacedCharacter, MaxPlanCharacters + PlanGeometry::MaxTextLineCharacters> Items;
+    std::size_t Count;
+};
+
+PlacedCharacters PlaceCharacters(const SymbolPlan& plan, const PlanLayout& layout)
 {
-    return j < symbol.Digits.size() ? symbol.Digits[j] : QuietZoneMark;
+    constexpr std::int32_t lean = BarcodeGeometry::DigitEscapementTenths;
+    PlacedCharacters placed{};
+    for (std::size_t j = 0; j < layout.CharacterCount; ++j) {
+        const PlanCharacter& cell = plan.Characters[j];
+        placed.Items[placed.Count++] = PlacedCharacter{cell.Character, GlyphFont{CharacterFontHeight(layout, cell), lean},
+                                                       layout.CharacterColumns[j], layout.CharacterRows[j],
+                                                       cell.Row == CharacterRow::BelowBars};
+    }
+    for (std::size_t k = 0; k < layout.TextCount; ++k)
+        if (plan.TextLine[k] != ' ')
+            placed.Items[placed.Count++] = PlacedCharacter{plan.TextLine[k], GlyphFont{layout.TextFontHeight, lean},
+                                                           layout.TextColumns[k], layout.TextRow, false};
+    return placed;
 }
 
 void FillWhite(std::uint8_t* from, std::int64_t rows, std::int64_t stride)
@@ -78,67 +102,90 @@ void FillWhite(std::uint8_t* from, std::int64_t rows, std::int64_t stride)
         std::memset(from, 0xFF, static_cast<std::size_t>(rows * stride));
 }
 
-// The first row that any of the 14 characters inks; false without a font.
-bool FindInkTop(const BarcodeImage& image, const GlyphFont& font, const Ean13Symbol& symbol, const BarcodeLayout& layout,
-                std::int64_t* inkTop)
+// The first row that any character under the bars inks, and one past the
+// last row any character above them inks; false without a font.
+bool FindInkRows(const BarcodeImage& image, const PlacedCharacters& placed, std::int64_t* inkTop,
+                 std::int64_t* inkBottomAbove)
 {
     *inkTop = image.Height;
-    for (std::size_t j = 0; j < layout.DigitColumns.size(); ++j) {
-        std::int64_t top = 0;
-        if (!FindCharacterInkTop(image.MemoryDC, font, layout.DigitRow, CharacterAt(symbol, j), &top))
+    *inkBottomAbove = 0;
+    for (std::size_t j = 0; j < placed.Count; ++j) {
+        const PlacedCharacter& c = placed.Items[j];
+        std::int64_t row = 0;
+        if (c.BelowBars ? !FindCharacterInkTop(image.MemoryDC, c.Font, c.Row, c.Character, &row)
+                        : !FindCharacterInkBottom(image.MemoryDC, c.Font, c.Row, c.Character, &row))
             return false;
-        *inkTop = std::min(*inkTop, top);
+        if (c.BelowBars)
+            *inkTop = std::min(*inkTop, row);
+        else
+            *inkBottomAbove = std::max(*inkBottomAbove, row);
     }
     return true;
 }
 
-bool DrawDigits(BarcodeImage* image, const GlyphFont& font, const Ean13Symbol& symbol, const BarcodeLayout& layout)
+bool DrawCharacters(BarcodeImage* image, const PlacedCharacters& placed)
 {
     bool drawn = true;
-    for (std::size_t j = 0; j < layout.DigitColumns.size() && drawn; ++j)
-        drawn = DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j));
+    for (std::size_t j = 0; j < placed.Count && drawn; ++j)
+        drawn = DrawCharacter(image->MemoryDC, placed.Items[j].Font, placed.Items[j].Column, placed.Items[j].Row,
+                              placed.Items[j].Character);
     return drawn;
 }
 
-// Draws the picture on white paper: digits first, so that bars cover any
-// part of a glyph they overlap. The rows above the digits' first ink hold
-// nothing but paper and bars, all alike, so one of them is painted and copied
-// down; this keeps a render within a small multiple of a plain fill.
-bool DrawSymbol(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout,
-                std::int32_t reductionPixels)
+void FillBarRows(BarcodeImage* image, const BarSpan& bar, std::int64_t from, std::int64_t to)
 {
-    const GlyphFont font = DigitFont(layout);
-    const BarSpans bars = FindBarSpans(symbol, layout, reductionPixels);
+    const std::int64_t end = std::min<std::int64_t>(to, image->Height);
+    if (end > from)
+        FillBar(image->Pixels + from * ImageStride(image->Width), image->Width, static_cast<std::int32_t>(end - from),
+                bar.Left, bar.Right);
+}
+
+// Draws the picture on white paper: characters first, so that bars cover
+// any part of a glyph they overlap. The rows between the characters above
+// the bars (if any) and the first ink of those under them hold nothing but
+// paper and bars, every bar crossing all of them, so one of them is painted
+// and copied down; this keeps a render within a small multiple of a plain
+// fill.
+bool DrawSymbol(BarcodeImage* image, const SymbolPlan& plan, const PlanLayout& layout, std::int32_t reductionPixels)
+{
+    const PlacedCharacters placed = PlaceCharacters(plan, layout);
+    const BarSpans bars = FindBarSpans(plan, layout, reductionPixels);
     const std::int64_t stride = ImageStride(image->Width);
     std::int64_t inkTop = 0;
-    if (!FindInkTop(*image, font, symbol, layout, &inkTop))
+    std::int64_t inkBottomAbove = 0;
+    if (!FindInkRows(*image, placed, &inkTop, &inkBottomAbove))
         return false;
-    const std::int32_t plainRows = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(std::min<std::int64_t>(inkTop, layout.BarRows), 0, image->Height));
+    std::int64_t barsTop = layout.BarTop;
+    for (std::size_t k = 0; k < bars.Count; ++k)
+        barsTop = std::max<std::int64_t>(barsTop, bars.Spans[k].Top);
+    const std::int64_t plainTop = std::clamp<std::int64_t>(std::max(barsTop, inkBottomAbove), 0, image->Height);
+    const std::int64_t plainEnd = std::clamp<std::int64_t>(std::min<std::int64_t>(inkTop, layout.BarRows), plainTop,
+                                                           image->Height);
 
-    FillWhite(image->Pixels + plainRows * stride, image->Height - plainRows, stride);
-    if (!DrawDigits(image, font, symbol, layout))
+    FillWhite(image->Pixels, plainTop, stride);
+    FillWhite(image->Pixels + plainEnd * stride, image->Height - plainEnd, stride);
+    if (!DrawCharacters(image, placed))
         return false;
 
-    if (plainRows > 0) {
-        FillWhite(image->Pixels, 1, stride);
+    if (plainEnd > plainTop) {
+        std::uint8_t* band = image->Pixels + plainTop * stride;
+        FillWhite(band, 1, stride);
         for (std::size_t k = 0; k < bars.Count; ++k)
-            FillBar(image->Pixels, image->Width, 1, bars.Spans[k].Left, bars.Spans[k].Right);
+            FillBar(band, image->Width, 1, bars.Spans[k].Left, bars.Spans[k].Right);
         // Rows are contiguous, so the painted rows double with each copy.
-        for (std::int64_t done = 1; done < plainRows;) {
-            const std::int64_t count = std::min<std::int64_t>(done, plainRows - done);
-            std::memcpy(image->Pixels + done * stride, image->Pixels, static_cast<std::size_t>(count * stride));
+        const std::int64_t rows = plainEnd - plainTop;
+        for (std::int64_t done = 1; done < rows;) {
+            const std::int64_t count = std::min<std::int64_t>(done, rows - done);
+            std::memcpy(band + done * stride, band, static_cast<std::size_t>(count * stride));
             done += count;
         }
     }
 
-    std::uint8_t* below = image->Pixels + plainRows * stride;
     for (std::size_t k = 0; k < bars.Count; ++k) {
         const BarSpan& bar = bars.Spans[k];
         // A guard bar never reaches past the image's last row.
-        const std::int32_t rows = std::min(bar.Rows, image->Height);
-        if (rows > plainRows)
-            FillBar(below, image->Width, rows - plainRows, bar.Left, bar.Right);
+        FillBarRows(image, bar, bar.Top, plainTop);
+        FillBarRows(image, bar, std::max<std::int64_t>(bar.Top, plainEnd), bar.Bottom);
     }
     return true;
 }
@@ -177,25 +224,28 @@ bool MayInk(const InkBounds& bounds, std::int64_t x, std::int64_t y, std::int32_
     return x + bounds.Right > 0 && x + bounds.Left < width && y + bounds.Bottom > 0 && y + bounds.Top < height;
 }
 
-// Draws the corner as DrawSymbol draws the whole: digits on white paper,
-// then the bars over them, each cut at the corner's edges.
-bool DrawSymbolCorner(BarcodeImage* image, const Ean13Symbol& symbol, const BarcodeLayout& layout,
+// Draws the corner as DrawSymbol draws the whole: characters on white
+// paper, then the bars over them, each cut at the corner's edges.
+bool DrawSymbolCorner(BarcodeImage* image, const SymbolPlan& plan, const PlanLayout& layout,
                       std::int32_t reductionPixels)
 {
-    const GlyphFont font = DigitFont(layout);
-    InkBounds ink{};
-    if (!FindInkBounds(layout.FontHeight, &ink))
-        return false;
+    const PlacedCharacters placed = PlaceCharacters(plan, layout);
     FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
-    for (std::size_t j = 0; j < layout.DigitColumns.size(); ++j)
-        if (MayInk(ink, layout.DigitColumns[j], layout.DigitRow, image->Width, image->Height) &&
-            !DrawCharacter(image->MemoryDC, font, layout.DigitColumns[j], layout.DigitRow, CharacterAt(symbol, j)))
+    for (std::size_t j = 0; j < placed.Count; ++j) {
+        const PlacedCharacter& c = placed.Items[j];
+        InkBounds ink{};
+        if (!FindInkBounds(c.Font.EmHeight, &ink))
             return false;
-    const BarSpans bars = FindBarSpans(symbol, layout, reductionPixels);
+        if (MayInk(ink, c.Column, c.Row, image->Width, image->Height) &&
+            !DrawCharacter(image->MemoryDC, c.Font, c.Column, c.Row, c.Character))
+            return false;
+    }
+    const BarSpans bars = FindBarSpans(plan, layout, reductionPixels);
     for (std::size_t k = 0; k < bars.Count; ++k) {
-        const BarSpan& bar = bars.Spans[k];
-        FillBar(image->Pixels, image->Width, std::min(bar.Rows, image->Height), std::min(bar.Left, image->Width),
-                std::min(bar.Right, image->Width));
+        BarSpan bar = bars.Spans[k];
+        bar.Left = std::min(bar.Left, image->Width);
+        bar.Right = std::min(bar.Right, image->Width);
+        FillBarRows(image, bar, std::min(bar.Top, image->Height), bar.Bottom);
     }
     return true;
 }
@@ -225,21 +275,30 @@ RenderFailure UndrawnDigits()
     return GetDigitFace() ? RenderFailure::DigitsNotDrawn : RenderFailure::NoFont;
 }
 
-} // namespace
-
-bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D, RenderFailure* failure)
+// The plan of an EAN-13 value, or null when the value does not begin with
+// 12 digits; the image then takes the EAN-13's size all the same.
+const SymbolPlan* PlanValue(const char* value, SymbolPlan* plan)
 {
-    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0, failure);
+    Ean13Symbol symbol{};
+    if (!value || !EncodeEan13(value, &symbol)) {
+        symbol.Digits.fill('0');
+        PlanEan13(symbol, plan);
+        return nullptr;
+    }
+    PlanEan13(symbol, plan);
+    return plan;
 }
 
-bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W, double H, double D,
-                                double barWidthReductionMm, RenderFailure* failure)
+// Renders the plan, or white paper of its size where drawn is null (a value
+// that could not be encoded).
+bool RenderWhole(BarcodeImage* image, const SymbolPlan& plan, const SymbolPlan* drawn, double W, double H, double D,
+                 double barWidthReductionMm, RenderFailure* failure)
 {
     if (!image)
         return false;
 
-    BarcodeLayout layout{};
-    if (!ComputeBarcodeLayout(W, H, D, &layout)) {
+    PlanLayout layout{};
+    if (!ComputePlanLayout(plan, W, H, D, &layout)) {
         // No raster can have this size: the same outcome as a failed allocation.
         ReleaseBarcodeImage(image);
         return Refuse(RenderFailure::NoImageSize, failure);
@@ -252,28 +311,26 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W
 
     // A value that cannot be encoded, or digits that cannot be drawn: white
     // paper of the symbol's size, never a symbol without its digits.
-    Ean13Symbol symbol{};
-    if (!value || !EncodeEan13(value, &symbol)) {
+    if (!drawn) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
         return Refuse(RenderFailure::InvalidValue, failure);
     }
-    if (!DrawSymbol(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D))) {
+    if (!DrawSymbol(image, *drawn, layout, ReductionPixels(barWidthReductionMm, W, D, drawn->MainModules))) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
         return Refuse(UndrawnDigits(), failure);
     }
     return true;
 }
 
-bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, double H, double D,
-                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
-                         RenderFailure* failure)
+bool RenderCorner(BarcodeImage* image, const SymbolPlan& plan, const SymbolPlan* drawn, double W, double H, double D,
+                  double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight, RenderFailure* failure)
 {
     if (!image)
         return false;
-    BarcodeLayout layout{};
+    PlanLayout layout{};
     // Only the whole image's size is asked about: the corner never takes
     // more than its own pixels.
-    if (!ComputeBarcodeLayout(W, H, D, &layout)) {
+    if (!ComputePlanLayout(plan, W, H, D, &layout)) {
         ReleaseBarcodeImage(image);
         return Refuse(RenderFailure::NoImageSize, failure);
     }
@@ -289,14 +346,50 @@ bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, doubl
     if (!image->Pixels)
         return Refuse(MissingPixels(width, height), failure);
 
-    Ean13Symbol symbol{};
-    if (!value || !EncodeEan13(value, &symbol)) {
+    if (!drawn) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
         return Refuse(RenderFailure::InvalidValue, failure);
     }
-    if (!DrawSymbolCorner(image, symbol, layout, ReductionPixels(barWidthReductionMm, W, D))) {
+    if (!DrawSymbolCorner(image, *drawn, layout, ReductionPixels(barWidthReductionMm, W, D, drawn->MainModules))) {
         FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
         return Refuse(UndrawnDigits(), failure);
     }
     return true;
+}
+
+} // namespace
+
+bool RenderBarcode(BarcodeImage* image, const char* value, double W, double H, double D, RenderFailure* failure)
+{
+    return RenderBarcodeWithReduction(image, value, W, H, D, 0.0, failure);
+}
+
+bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W, double H, double D,
+                                double barWidthReductionMm, RenderFailure* failure)
+{
+    SymbolPlan plan;
+    const SymbolPlan* drawn = PlanValue(value, &plan);
+    return RenderWhole(image, plan, drawn, W, H, D, barWidthReductionMm, failure);
+}
+
+bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, double H, double D,
+                         double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
+                         RenderFailure* failure)
+{
+    SymbolPlan plan;
+    const SymbolPlan* drawn = PlanValue(value, &plan);
+    return RenderCorner(image, plan, drawn, W, H, D, barWidthReductionMm, maxWidth, maxHeight, failure);
+}
+
+bool RenderPlan(BarcodeImage* image, const SymbolPlan& plan, double W, double H, double D,
+                double barWidthReductionMm, RenderFailure* failure)
+{
+    return RenderWhole(image, plan, &plan, W, H, D, barWidthReductionMm, failure);
+}
+
+bool RenderPlanCorner(BarcodeImage* image, const SymbolPlan& plan, double W, double H, double D,
+                      double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
+                      RenderFailure* failure)
+{
+    return RenderCorner(image, plan, &plan, W, H, D, barWidthReductionMm, maxWidth, maxHeight, failure);
 }

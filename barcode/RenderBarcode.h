@@ -1,6 +1,7 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
 #include "barcode/RenderFailure.h"
+#include "barcode/SymbolPlan.h"
 
 // Draws the complete symbol of a 12-digit value: bars, guards, quiet zones and
 // the 14 printed characters. widthMm is the width of the 95 modules, heightMm
@@ -33,3 +34,12 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double w
 bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double widthMm, double heightMm, double dpi,
                          double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
                          RenderFailure* failure = nullptr);
+
+// The same for any symbol of the family, from its plan: widthMm is the
+// width of the plan's main modules. A plan is always drawable, so these
+// never fail as InvalidValue.
+bool RenderPlan(BarcodeImage* image, const SymbolPlan& plan, double widthMm, double heightMm, double dpi,
+                double barWidthReductionMm, RenderFailure* failure = nullptr);
+bool RenderPlanCorner(BarcodeImage* image, const SymbolPlan& plan, double widthMm, double heightMm, double dpi,
+                      double barWidthReductionMm, std::int32_t maxWidth, std::int32_t maxHeight,
+                      RenderFailure* failure = nullptr);

@@ -1,4 +1,6 @@
 #pragma once
+#include "barcode/SymbolPlan.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -31,9 +33,9 @@ struct PathStep {
 struct SymbolDrawing {
     double PageWidthMm;
     double PageHeightMm;
-    std::string Digits;               // the 13 digits, for the file's title
+    std::string Digits;               // the number (and add-on), for the file's title
     std::vector<DrawingRect> Bars;    // one rectangle for each run of dark modules
-    std::vector<PathStep> Glyphs;     // the 14 characters' outlines, filled by the non-zero rule
+    std::vector<PathStep> Glyphs;     // the printed characters' outlines, filled by the non-zero rule
 };
 
 // The symbol of value (its first 12 characters must be digits) for a symbol
@@ -43,3 +45,7 @@ struct SymbolDrawing {
 // size is not a finite non-negative number, the reduction is out of range,
 // or the digits' face cannot be had.
 bool DrawSymbolShapes(const char* value, double W, double H, double barWidthReductionMm, SymbolDrawing* drawing);
+
+// The same for any symbol of the family: W is the width of the plan's main
+// modules.
+bool DrawPlanShapes(const SymbolPlan& plan, double W, double H, double barWidthReductionMm, SymbolDrawing* drawing);

@@ -3,6 +3,7 @@
 #include "barcode/Ean13.h"
 #include "cli/CliOptions.h"
 #include "cli/EscapeControlBytes.h"
+#include "cli/SymbolRefusalText.h"
 #include "imagefile/OutputFormats.h"
 
 #include <array>
@@ -14,6 +15,8 @@ namespace {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view FieldSpace = " \t";
 constexpr char CommentMark = '#';
+constexpr char SymbologyMark = ':';
+constexpr char AddOnMark = '+';
 constexpr std::size_t MaxFileNameBytes = 255;   // NAME_MAX of the file systems we write to
 
 constexpr std::size_t NameBlockBytes = std::size_t{1} << 20;
@@ -63,6 +66,56 @@ std::string ThirteenDigits(const std::string& digits)
     for (std::size_t i = 0; i < ValueLength; ++i)
         values[i] = digits[i] - '0';
     return digits + static_cast<char>('0' + ComputeEan13CheckDigit(values));
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Takes a leading "SYMBOLOGY:" off *value into *kind. Only a word that
+// starts with a letter is taken for a name, so that a value with a stray
+// colon among its digits is refused for what it is, in --value's words.
+bool TakeSymbologyName(std::string_view* value, Symbology* kind, std::string* message)
+{
+    const auto colon = value->find(SymbologyMark);
+    if (colon == std::string_view::npos || colon == 0 || !IsAsciiLetter(value->front()))
+        return true;
+    const std::string_view name = Trim(value->substr(0, colon));
+    if (!FindSymbology(name, kind)) {
+        *message = "the symbology " + Quote(name) + " before the colon is none of " + ListSymbologyNames();
+        return false;
+    }
+    *value = Trim(value->substr(colon + 1));
+    return true;
+}
+
+// The value checked by its encoder, as --value is; *number gets the name a
+// line without one is given, before its extension.
+bool CheckLineValue(std::string_view value, Symbology kind, const BatchRunSymbol& run, BatchEntry* entry,
+                    std::string* number)
+{
+    if (kind == Symbology::Ean13 && run.AddOn.empty() && value.find(AddOnMark) == std::string_view::npos) {
+        if (!ValidateValueText("value", std::string(value), &entry->Value, &entry->Message))
+            return false;
+        *number = ThirteenDigits(entry->Value);
+        return true;
+    }
+    SymbolRequest request;
+    request.Kind = kind;
+    request.Value = value;
+    request.AddOn = run.AddOn;
+    request.AddOnGapModules = run.AddOnGapModules;
+    SymbolPlan plan;
+    SymbolRefusal refusal;
+    if (!EncodeSymbol(request, &plan, &refusal)) {
+        entry->Message = DescribeSymbolRefusal(refusal, kind, {"value", value}, {"--addon", run.AddOn});
+        return false;
+    }
+    entry->Value = value;
+    // Two lines of one number with different add-ons are two files.
+    *number = plan.Number + (plan.AddOn.empty() ? "" : AddOnMark + plan.AddOn);
+    return true;
 }
 
 char FoldAsciiCase(char c)
@@ -146,7 +199,8 @@ bool ReadBatchListLine(std::FILE* stream, std::string* line, bool* tooLong)
     return any;
 }
 
-BatchEntry ParseBatchLine(std::string_view line, bool firstLine, const std::string& defaultExtension)
+BatchEntry ParseBatchLine(std::string_view line, bool firstLine, const std::string& defaultExtension,
+                          const BatchRunSymbol& run)
 {
     if (firstLine && line.starts_with(ByteOrderMark))
         line.remove_prefix(ByteOrderMark.size());
@@ -158,11 +212,14 @@ BatchEntry ParseBatchLine(std::string_view line, bool firstLine, const std::stri
         return entry;
     entry.Kind = BatchLineKind::Refused;
     const auto comma = line.find(',');
-    const std::string value(Trim(line.substr(0, comma)));
-    if (!ValidateValueText("value", value, &entry.Digits, &entry.Message))
+    std::string_view value = Trim(line.substr(0, comma));
+    entry.Symbol = run.Kind;
+    std::string number;
+    if (!TakeSymbologyName(&value, &entry.Symbol, &entry.Message) ||
+        !CheckLineValue(value, entry.Symbol, run, &entry, &number))
         return entry;
     if (comma == std::string_view::npos) {
-        entry.FileName = ThirteenDigits(entry.Digits) + defaultExtension;
+        entry.FileName = number + defaultExtension;
     } else {
         const std::string_view name = Trim(line.substr(comma + 1));
         entry.Message = RefuseFileName(name);

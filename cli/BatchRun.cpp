@@ -10,6 +10,8 @@
 #include "imagefile/OutputFile.h"
 #include "imagefile/SaveInterruption.h"
 #include "imagefile/OutputFormats.h"
+#include "settings/DecimalText.h"
+#include "settings/SymbolSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,7 +62,10 @@ static_assert(MaxBatchJobs <= PartialFileSlotCount,
 
 struct BatchJob {
     std::uint64_t Line = 0;
-    std::string Digits;
+    std::string Value;
+    Symbology Symbol = Symbology::Ean13;
+    double WidthMm = 0;
+    double HeightMm = 0;
     std::string Path;
 };
 
@@ -322,7 +327,10 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
             if (!PopJob(queue, true, &next))
                 break;
         }
-        job.Settings.ValueText = next.Digits;
+        job.Settings.ValueText = next.Value;
+        job.Settings.Kind = next.Symbol;
+        job.Settings.WidthMm = next.WidthMm;
+        job.Settings.HeightMm = next.HeightMm;
         job.Path = next.Path;
         ReserveJobMemory(&worker, &memory, job, budget, report);
         const std::size_t held = worker.Group.Files.size();
@@ -478,11 +486,34 @@ bool RefuseSpecialFile(int folder, const std::string& name, std::string* message
     return true;
 }
 
+// The size of a line that names another symbology than the run's: the same
+// module width, as the dialog keeps it when its symbology changes, so that
+// a suggested whole-pixel width and the bar width reduction still hold; the
+// bar height given, else the symbology's nominal one. A line of the run's
+// own symbology keeps the run's numbers to the last bit.
+void SizeLine(const CliOptions& options, const BarcodeSettings& run, BatchJob* job)
+{
+    job->WidthMm = run.WidthMm;
+    job->HeightMm = run.HeightMm;
+    if (job->Symbol == run.Kind)
+        return;
+    // Symbols of as many modules (an ISBN's and an EAN-13's) share the width
+    // itself, not one worked out again through the module width.
+    if (NominalSymbolSize(job->Symbol).WidthMm != NominalSymbolSize(run.Kind).WidthMm)
+        job->WidthMm = KeepModuleWidthMm(run.WidthMm, run.Kind, job->Symbol);
+    // Read from its text, as --height would read it typed.
+    const std::string nominal = FormatSettingNumber(NominalSymbolSize(job->Symbol).HeightMm, SizeDecimals);
+    if (!options.HeightGiven)
+        job->HeightMm = ParseDecimal(nominal.c_str(), 0.0f, 0);
+}
+
 // Reads the list and hands its good lines to the workers; bad lines and
 // second uses of a name are reported here. False on a read error.
-bool ReadList(std::FILE* list, const CliOptions& options, int folder, JobQueue* queue, BatchReport* report)
+bool ReadList(std::FILE* list, const CliOptions& options, const BarcodeSettings& settings, int folder,
+              JobQueue* queue, BatchReport* report)
 {
     const std::string extension = BatchDefaultExtension(options);
+    const BatchRunSymbol run{settings.Kind, settings.AddOnText, settings.AddOnGapModules};
     BatchNameSet names;
     std::string line;
     bool tooLong = false;
@@ -493,7 +524,7 @@ bool ReadList(std::FILE* list, const CliOptions& options, int folder, JobQueue* 
             ReportLine(report, number, "the line is longer than " + std::to_string(MaxBatchLineBytes) + " bytes");
             continue;
         }
-        BatchEntry entry = ParseBatchLine(line, number == 1, extension);
+        BatchEntry entry = ParseBatchLine(line, number == 1, extension, run);
         if (entry.Kind == BatchLineKind::Skipped)
             continue;
         if (entry.Kind == BatchLineKind::Refused) {
@@ -509,7 +540,9 @@ bool ReadList(std::FILE* list, const CliOptions& options, int folder, JobQueue* 
             ReportLine(report, number, refusal);
             continue;
         }
-        PushJob(queue, BatchJob{number, std::move(entry.Digits), JoinPath(options.OutputDir, entry.FileName)});
+        BatchJob job{number, std::move(entry.Value), entry.Symbol, 0, 0, JoinPath(options.OutputDir, entry.FileName)};
+        SizeLine(options, settings, &job);
+        PushJob(queue, std::move(job));
     }
     return !std::ferror(list);
 }
@@ -581,7 +614,7 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
         // The batch does not need its progress line.
     }
 
-    const bool readWhole = ReadList(list, options, folder, &queue, &report);
+    const bool readWhole = ReadList(list, options, settings, folder, &queue, &report);
     const int readError = errno;
     CloseQueue(&queue);
     for (auto& worker : workers)

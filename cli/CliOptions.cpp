@@ -3,10 +3,12 @@
 #include "settings/DecimalText.h"
 #include "cli/BatchOptions.h"
 #include "cli/EscapeControlBytes.h"
+#include "cli/SymbolRefusalText.h"
 #include "barcode/BarcodeGeometry.h"
 #include "barcode/ValueRules.h"
 #include "imagefile/OutputFormats.h"
 #include "settings/SuggestedWidth.h"
+#include "settings/SymbolSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -65,11 +67,25 @@ std::string FormatsParagraph()
 {
     const OutputKind raster = OutputKind::Raster;
     const OutputKind vector = OutputKind::Vector;
-    return WrapHelpText("Writes an EAN-13 barcode image of an exact physical size. The format follows the extension "
+    return WrapHelpText("Writes a barcode image of the EAN/UPC family (EAN-13, EAN-8, UPC-A, UPC-E, ISBN, ISMN or "
+                        "ISSN, with or without a 2- or 5-digit add-on) at an exact physical size. The format "
+                        "follows the extension "
                         "of FILE: " + ListOutputExtensions(true, &raster) + ", or the vector formats " +
                         ListOutputExtensions(true, &vector) +
                         ", whose page is the symbol's size whatever the resolution. With --output -, the image "
                         "goes to standard output (not a terminal) in FORMAT.");
+}
+
+// The nominal widths that differ from EAN-13's, as the help gives them.
+std::string NominalWidthList()
+{
+    std::string list;
+    for (const Symbology kind : {Symbology::Ean8, Symbology::UpcE}) {
+        list += list.empty() ? "" : ", ";
+        list += FormatSettingNumber(NominalSymbolSize(kind).WidthMm, SizeDecimals) + " for " +
+            std::string(SymbologyOptionName(kind));
+    }
+    return list;
 }
 
 std::string FormatCliUsage()
@@ -85,10 +101,13 @@ std::string FormatCliUsage()
            "\n"
            "With --batch, writes one image for each line of LIST (- for standard input):\n"
            "VALUE or VALUE,NAME, NAME being the file's name within DIR; without it the\n"
-           "file is named after the 13 digits, in FORMAT (default png). Blank lines and\n"
-           "lines starting with # are skipped. The SETTINGS apply to every line; N images\n"
-           "are made at once (default: one per core), fewer where their rasters would\n"
-           "take more than MIB mebibytes together.\n"
+           "file is named after the number read from the symbol (and +ADDON), in FORMAT\n"
+           "(default png). VALUE takes the forms of --value, or those of another\n"
+           "symbology after its name and a colon (upce:012345, isbn:978-0-306-40615-7),\n"
+           "at the same module width. Blank lines and lines starting with # are skipped.\n"
+           "The SETTINGS apply to every line; N images are made at once (default: one\n"
+           "per core), fewer where their rasters would take more than MIB mebibytes\n"
+           "together.\n"
            "\n"
            "FORMAT is " + OutputFormatList() + ".\n"
            "\n"
@@ -96,15 +115,35 @@ std::string FormatCliUsage()
            "with a warning on standard error; --verify refuses it instead.\n"
            "\n"
            "With --info, writes nothing and prints what the image would be: its size in\n"
-           "pixels and millimetres, the module width in pixels, the magnification, and\n"
-           "whether it scans.\n"
+           "pixels and millimetres, the module width in pixels, the magnification against\n"
+           "the symbology's nominal size, and whether it scans.\n"
            "\n"
            "SETTINGS:\n"
+           "  --symbology NAME  " + ListSymbologyNames() + " (default ean13)\n"
            "  --value DIGITS    12 digits, or 13 whose last is the check digit (default " + defaults.ValueText + ")\n"
+           "                    for ean13; the others need one, in their forms:\n"
+           "                      ean8  7 digits, or 8 whose last is the check digit\n"
+           "                      upca  11 digits, or 12 whose last is the check digit\n"
+           "                      upce  6 digits (number system 0), 7, or 8 with the check\n"
+           "                            digit, or the 11 or 12 of the UPC-A it compresses\n"
+           "                      isbn  ISBN-13 (978, 979) or ISBN-10, hyphens as printed:\n"
+           "                            978-0-306-40615-7\n"
+           "                      ismn  979-0-... or M-..., hyphens as printed\n"
+           "                      issn  0317-8471, with a variant 0317-8471 00\n"
+           "                    An add-on may follow a +: 4006381333931+12, 0317-8471 00+05\n"
+           "  --addon DIGITS    a 2- or 5-digit add-on, unless written after + (not ean8)\n"
+           "  --addon-gap MODULES\n"
+           "                    light modules between the symbol and its add-on, " +
+           std::to_string(MinAddOnGapModules) + " to " + std::to_string(MaxAddOnGapModules) + "\n"
+           "                    (default 7 after an EAN, 9 after a UPC)\n"
            "  --width MM        width of the 95 modules, " + FormatRange(MaxSizeMm, false) +
            " (default " + defaults.WidthText + ")\n"
+           "                    for ean13, of the 67 of ean8 and the 51 of upce;\n"
+           "                    left out, the nominal width: " + NominalWidthList() + "\n"
            "  --height MM       height of the bars, " + FormatRange(MaxSizeMm, true) +
            " (default " + defaults.HeightText + ")\n"
+           "                    (" + FormatSettingNumber(NominalSymbolSize(Symbology::Ean8).HeightMm, SizeDecimals) +
+           " for ean8)\n"
            "  --zoom PERCENT    magnification of width and height, " + FormatRange(MaxZoomPercent, false) +
            " (default " + defaults.ZoomText + ")\n"
            "  --dpi DPI         resolution of the image, " + FormatRange(MaxDpi, false) +
@@ -196,21 +235,27 @@ struct TextOption {
     // the others an empty text is what leaving the option out gives, so an
     // empty argument (an unset shell variable) would silently drop it.
     bool EmptyIsLeftOut;
+    // Set when the option is given, where leaving it out means more than its
+    // start text; null for the others.
+    bool CliOptions::*Given;
 };
 
-constexpr std::array<TextOption, 12> TextOptions = {{
-    {"--value", &CliOptions::ValueText, false},
-    {"--width", &CliOptions::WidthText, false},
-    {"--height", &CliOptions::HeightText, false},
-    {"--zoom", &CliOptions::ZoomText, false},
-    {"--dpi", &CliOptions::DpiText, false},
-    {"--bar-width-reduction", &CliOptions::BarWidthReductionText, false},
-    {"--output", &CliOptions::OutputPath, true},
-    {"--batch", &CliOptions::BatchPath, true},
-    {"--output-dir", &CliOptions::OutputDir, true},
-    {"--format", &CliOptions::FormatText, true},
-    {"--jobs", &CliOptions::JobsText, true},
-    {"--max-memory", &CliOptions::MaxMemoryText, true},
+constexpr std::array<TextOption, 15> TextOptions = {{
+    {"--symbology", &CliOptions::SymbologyText, true, nullptr},
+    {"--value", &CliOptions::ValueText, false, &CliOptions::ValueGiven},
+    {"--addon", &CliOptions::AddOnText, true, nullptr},
+    {"--addon-gap", &CliOptions::AddOnGapText, true, nullptr},
+    {"--width", &CliOptions::WidthText, false, &CliOptions::WidthGiven},
+    {"--height", &CliOptions::HeightText, false, &CliOptions::HeightGiven},
+    {"--zoom", &CliOptions::ZoomText, false, nullptr},
+    {"--dpi", &CliOptions::DpiText, false, nullptr},
+    {"--bar-width-reduction", &CliOptions::BarWidthReductionText, false, nullptr},
+    {"--output", &CliOptions::OutputPath, true, nullptr},
+    {"--batch", &CliOptions::BatchPath, true, nullptr},
+    {"--output-dir", &CliOptions::OutputDir, true, nullptr},
+    {"--format", &CliOptions::FormatText, true, nullptr},
+    {"--jobs", &CliOptions::JobsText, true, nullptr},
+    {"--max-memory", &CliOptions::MaxMemoryText, true, nullptr},
 }};
 
 bool IsStrictDecimal(const std::string& text)
@@ -271,6 +316,83 @@ bool ConvertReduction(const std::string& text, const BarcodeSettings& settings, 
     return true;
 }
 
+bool ConvertSymbology(const std::string& text, Symbology* kind, std::string* error)
+{
+    if (text.empty()) {
+        *kind = Symbology::Ean13;
+        return true;
+    }
+    if (FindSymbology(text, kind))
+        return true;
+    *error = "--symbology takes " + ListSymbologyNames() + ", not " + Quote(text);
+    return false;
+}
+
+// Whole modules only: the gap is drawn as light modules.
+bool ConvertAddOnGap(const std::string& text, std::int32_t* modules, std::string* error)
+{
+    constexpr const char* Name = "--addon-gap";
+    if (text.empty()) {
+        *modules = DefaultAddOnGap;
+        return true;
+    }
+    if (!std::all_of(text.begin(), text.end(), IsValueDigit)) {
+        *error = std::string(Name) + " takes a whole number of modules such as 9, not " + Quote(text);
+        return false;
+    }
+    // Read no further than the range can reach, so that no count of digits
+    // overflows; leading zeros are skipped first.
+    const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
+    constexpr std::size_t MaxDigits = 3;
+    std::int32_t value = 0;
+    if (text.size() - first <= MaxDigits)
+        for (std::size_t i = first; i < text.size(); ++i)
+            value = value * 10 + (text[i] - '0');
+    if (text.size() - first > MaxDigits || value < MinAddOnGapModules || value > MaxAddOnGapModules) {
+        *error = std::string(Name) + " must lie between " + std::to_string(MinAddOnGapModules) + " and " +
+            std::to_string(MaxAddOnGapModules) + ", not " + EscapeControlBytes(text);
+        return false;
+    }
+    *modules = value;
+    return true;
+}
+
+// An EAN-13 without an add-on is checked as it always was, with the same
+// messages, and becomes its 12 data digits; every other value goes to its
+// encoder as typed, which refuses it with the position and the reason.
+bool ConvertValue(const CliOptions& options, BarcodeSettings* settings, std::string* error)
+{
+    settings->AddOnText = options.AddOnText;
+    if (settings->Kind == Symbology::Ean13 && options.AddOnText.empty() &&
+        options.ValueText.find('+') == std::string::npos)
+        return ValidateValueText("--value", options.ValueText, &settings->ValueText, error);
+    settings->ValueText = options.ValueText;
+    if (settings->Kind != Symbology::Ean13 && !options.ValueGiven) {
+        // Each line of a list brings its own value; a single image has none
+        // to fall back on, the start value being an EAN-13's.
+        if (!options.BatchPath.empty()) {
+            settings->ValueText.clear();
+            return true;
+        }
+        *error = "--value is required with --symbology " + std::string(SymbologyOptionName(settings->Kind));
+        return false;
+    }
+    SymbolPlan plan;
+    SymbolRefusal refusal;
+    if (PlanSettingsSymbol(*settings, &plan, &refusal))
+        return true;
+    *error = DescribeSymbolRefusal(refusal, settings->Kind, {"--value", options.ValueText},
+                                   {"--addon", options.AddOnText});
+    return false;
+}
+
+// A size left out is the symbology's nominal one, which for EAN-13 is the
+// start text itself.
+std::string SizeText(bool given, const std::string& text, double nominalMm)
+{
+    return given ? text : FormatSettingNumber(nominalMm, SizeDecimals);
+}
+
 } // namespace
 
 bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error)
@@ -301,6 +423,8 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
             return false;
         }
         std::string& text = options->*(option->Text);
+        if (option->Given)
+            options->*(option->Given) = true;
         if (equals != std::string::npos) {
             text = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size() && !LooksLikeOption(arguments[i + 1])) {
@@ -339,9 +463,15 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
 {
     settings->ScreenDpi = StartScreenDpi;
     settings->RecordResolution = options.RecordResolution;
-    if (!ValidateValueText("--value", options.ValueText, &settings->ValueText, error) ||
-        !ConvertNumber("--width", options.WidthText, MaxSizeMm, false, &settings->WidthMm, error) ||
-        !ConvertNumber("--height", options.HeightText, MaxSizeMm, true, &settings->HeightMm, error) ||
+    if (!ConvertSymbology(options.SymbologyText, &settings->Kind, error) ||
+        !ConvertAddOnGap(options.AddOnGapText, &settings->AddOnGapModules, error))
+        return false;
+    const SymbolSize nominal = NominalSymbolSize(settings->Kind);
+    if (!ConvertValue(options, settings, error) ||
+        !ConvertNumber("--width", SizeText(options.WidthGiven, options.WidthText, nominal.WidthMm), MaxSizeMm, false,
+                       &settings->WidthMm, error) ||
+        !ConvertNumber("--height", SizeText(options.HeightGiven, options.HeightText, nominal.HeightMm), MaxSizeMm,
+                       true, &settings->HeightMm, error) ||
         !ConvertNumber("--zoom", options.ZoomText, MaxZoomPercent, false, &settings->ZoomPercent, error) ||
         !ConvertNumber("--dpi", options.DpiText, MaxDpi, false, &settings->ImageDpi, error))
         return false;

@@ -8,7 +8,10 @@
 // so that they are converted exactly as the dialog converts its fields, and
 // an option left out reads as the start value the dialog's field shows.
 struct CliOptions {
+    std::string SymbologyText;   // empty: EAN-13
     std::string ValueText = StartValueText;
+    std::string AddOnText;       // the add-on's digits on their own; empty: none (or after "+" in the value)
+    std::string AddOnGapText;    // modules; empty: the symbology's default
     std::string WidthText = FormatSettingNumber(StartWidthMm, SizeDecimals);
     std::string HeightText = FormatSettingNumber(StartHeightMm, SizeDecimals);
     std::string ZoomText = FormatSettingNumber(StartZoomPercent, WholeDecimals);
@@ -37,6 +40,11 @@ struct CliOptions {
     bool NoBackground = false;   // vector files only: no white page under the symbol
     bool ShowHelp = false;
     bool ShowVersion = false;
+    // The start value is an EAN-13's, and the start size is the nominal size
+    // of EAN-13 only: another symbology needs to know whether they were given.
+    bool ValueGiven = false;
+    bool WidthGiven = false;
+    bool HeightGiven = false;
 };
 
 // What --output takes for standard output.
@@ -50,7 +58,9 @@ inline constexpr const char* StandardOutputName = "-";
 bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* options, std::string* error);
 
 // Checks the texts strictly and converts them; false with a message when a
-// value is refused. The value becomes its 12 data digits; the screen
+// value is refused. An EAN-13 value without an add-on becomes its 12 data
+// digits; any other is kept as typed, once its encoder has taken it. A width
+// or height left out is the symbology's nominal one. The screen
 // resolution, which no output uses, keeps its start value. The bar width
 // reduction may be at most half a module of the zoomed width, the width
 // being the one --suggest-width moved it to, if asked.

@@ -1,7 +1,8 @@
 #include "cli/MemoryBudget.h"
 
 #include "barcode/BarcodeImage.h"
-#include "barcode/BarcodeLayout.h"
+#include "barcode/PlanLayout.h"
+#include "settings/SymbolSettings.h"
 
 #include <algorithm>
 
@@ -64,9 +65,9 @@ void ReleaseMemory(MemoryBudget* budget, std::uint64_t bytes)
 
 namespace {
 
-bool LayOut(const BarcodeSettings& settings, BarcodeLayout* layout)
+bool LayOut(const BarcodeSettings& settings, PlanLayout* layout)
 {
-    return ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi, layout) &&
+    return ComputeSettingsLayout(settings, settings.ImageDpi, layout) &&
         layout->ImageWidth > 0 && layout->ImageHeight > 0;
 }
 
@@ -74,7 +75,7 @@ bool LayOut(const BarcodeSettings& settings, BarcodeLayout* layout)
 
 std::uint64_t OutputRasterBytes(const BarcodeSettings& settings)
 {
-    BarcodeLayout layout{};
+    PlanLayout layout{};
     if (!LayOut(settings, &layout))
         return 0;
     const std::uint64_t bytes = ImageBytes(layout.ImageWidth, layout.ImageHeight);
@@ -83,7 +84,7 @@ std::uint64_t OutputRasterBytes(const BarcodeSettings& settings)
 
 std::uint64_t ImageJobMemoryBytes(const BarcodeSettings& settings, bool vectorFile)
 {
-    BarcodeLayout layout{};
+    PlanLayout layout{};
     const std::uint64_t rasterBytes = OutputRasterBytes(settings);
     if (rasterBytes == 0 || !LayOut(settings, &layout))
         return 0;

@@ -1,5 +1,6 @@
 // Any batch list, read line by line as a batch reads it: every line within
-// the length limit, every accepted line a 12-digit value and a name that
+// the length limit, every accepted line a 12-digit EAN-13 value or one its
+// symbology's encoder takes as it stands, and a name that
 // stays within the output folder and shows as it is, every refusal a message
 // with nothing a terminal obeys, and the names given out found again.
 #include "cli/BatchList.h"
@@ -50,7 +51,15 @@ std::string UpperAsciiCase(std::string text)
 
 void CheckJob(const BatchEntry& entry)
 {
-    Require(IsTwelveDigits(entry.Digits));
+    if (entry.Symbol == Symbology::Ean13 && entry.Value.find('+') == std::string::npos) {
+        Require(IsTwelveDigits(entry.Value));
+    } else {
+        SymbolRequest request;
+        request.Kind = entry.Symbol;
+        request.Value = entry.Value;
+        SymbolPlan plan;
+        Require(EncodeSymbol(request, &plan, nullptr));
+    }
     Require(entry.Message.empty());
     const std::string& name = entry.FileName;
     Require(!name.empty() && name.size() <= MaxFileNameBytes);
@@ -82,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const BatchEntry entry = ParseBatchLine(line, number == 1, ".png");
         switch (entry.Kind) {
         case BatchLineKind::Skipped:
-            Require(entry.Digits.empty() && entry.FileName.empty() && entry.Message.empty());
+            Require(entry.Value.empty() && entry.FileName.empty() && entry.Message.empty());
             break;
         case BatchLineKind::Refused:
             Require(!entry.Message.empty());

@@ -2,6 +2,7 @@
 // kernel hands them to main.
 #include "barcode/BarcodeGeometry.h"
 #include "cli/CliOptions.h"
+#include "settings/SymbolSettings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    // What passes validation is what the renderer is promised.
-    if (settings.ValueText.size() != ValueLength || !WithinRange(settings.WidthMm, MaxSizeMm) ||
+    // What passes validation is what the renderer is promised: an EAN-13
+    // without an add-on as its 12 data digits, any other value one its
+    // encoder takes (or none, for a list's lines to bring theirs).
+    const bool dataDigits = settings.Kind == Symbology::Ean13 && settings.AddOnText.empty() &&
+        settings.ValueText.find('+') == std::string::npos;
+    SymbolPlan plan;
+    if (!dataDigits && !(settings.ValueText.empty() && !options.BatchPath.empty()) &&
+        !PlanSettingsSymbol(settings, &plan))
+        std::abort();
+    if ((dataDigits && settings.ValueText.size() != ValueLength) || !WithinRange(settings.WidthMm, MaxSizeMm) ||
         !WithinRange(settings.HeightMm, MaxSizeMm) || !WithinRange(settings.ZoomPercent, MaxZoomPercent) ||
         !WithinRange(settings.ImageDpi, MaxDpi) ||
         (options.OutputPath.empty() && options.BatchPath.empty() && !options.ShowInfo) ||
@@ -59,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !WithinRange(settings.BarWidthReductionMm, BarcodeGeometry::MaxBarWidthReductionMm(ZoomedWidthMm(settings))))
         std::abort();
     for (char c : settings.ValueText)
-        if (c < '0' || c > '9')
+        if (dataDigits && (c < '0' || c > '9'))
             std::abort();
     return 0;
 }

@@ -17,7 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The tests read the command line's JSON with a parser of its own.
   nlohmann-json3-dev
-  # The benchmarks compare the PNG writing with zint's.
+  # The benchmarks compare the PNG writing with zint's; the encoder tests
+  # compare every symbol's modules with what zint draws.
   zint
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zbar-tools pngcheck jpeginfo imagemagick libgdk-pixbuf2.0-bin

@@ -8,7 +8,7 @@
 // resolution: the figures that tell, before anything is written, whether a
 // barcode will scan and whether it is within what retail scanners expect.
 struct BarcodeFigures {
-    std::string Digits;              // the 13 digits, check digit last
+    std::string Digits;              // the main symbol's number as a reader returns it, check digit last
     std::int32_t ImageWidthPx;
     std::int32_t ImageHeightPx;
     double ModulePx;                 // one module's width in pixels at the image resolution
@@ -19,10 +19,16 @@ struct BarcodeFigures {
     bool BarHeightTruncated;         // bars shorter than 22.85 mm x magnification
     double WidthMm;                  // the whole image as printed at its resolution
     double HeightMm;
+    Symbology Kind = Symbology::Ean13;
+    std::string AddOn{};             // the add-on's digits; empty without one
+    std::string TextLine{};          // the line above the bars; empty without one
+    std::string PrintedDigits{};     // the characters printed with the bars, in order
+    double NominalXMm = 0.33;        // the symbology's module at 100 %
+    double NominalBarHeightMm = 22.85;
 };
 
-// The bar height of the 100 % symbol; a symbol's nominal height scales with
-// its magnification.
+// The bar height of the 100 % EAN-13; a symbol's nominal height scales
+// with its magnification, and each symbology has its own (SymbolPlan).
 inline constexpr double NominalBarHeightMm = 22.85;
 
 inline constexpr double MinRetailMagnificationPercent = 80.0;

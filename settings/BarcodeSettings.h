@@ -22,7 +22,7 @@ struct BarcodeSettings {
     // can; off, they are exactly what they were before the choice existed.
     bool RecordResolution = false;
     Symbology Kind = Symbology::Ean13;
-    std::string AddOnText;   // the add-on's digits when not written after "+" in the value
+    std::string AddOnText{};   // the add-on's digits when not written after "+" in the value
     std::int32_t AddOnGapModules = DefaultAddOnGap;
 };
 

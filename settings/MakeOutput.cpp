@@ -4,6 +4,7 @@
 #include "barcode/FontFace.h"
 #include "settings/OutputDrawing.h"
 #include "settings/OutputImage.h"
+#include "settings/SymbolSettings.h"
 
 #include <mutex>
 
@@ -119,12 +120,12 @@ OutputOutcome MakeImage(const OutputRequest& request, ByteSink& sink, BarcodeIma
     return outcome;
 }
 
-std::string ThirteenDigits(const BarcodeSettings& settings)
+std::string ScannedNumber(const BarcodeSettings& settings)
 {
-    Ean13Symbol symbol{};
-    if (!EncodeEan13(settings.ValueText.c_str(), &symbol))
+    SymbolPlan plan;
+    if (!PlanOutputSymbol(settings, &plan))
         return settings.ValueText;
-    return std::string(symbol.Digits.begin(), symbol.Digits.end());
+    return plan.AddOn.empty() ? plan.Number : plan.Number + '+' + plan.AddOn;
 }
 
 } // namespace
@@ -140,8 +141,7 @@ OutputOutcome MakeOutput(const OutputRequest& request, ByteSink& sink, BarcodeIm
 OutputSizeCheck CheckOutputSize(const BarcodeSettings& settings, const OutputFormat* format)
 {
     OutputSizeCheck check;
-    if (!ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi,
-                              &check.Layout) ||
+    if (!ComputeSettingsLayout(settings, settings.ImageDpi, &check.Layout) ||
         check.Layout.ImageWidth <= 0 || check.Layout.ImageHeight <= 0)
         return check;
     if (ImageBytes(check.Layout.ImageWidth, check.Layout.ImageHeight) > MaxImageBytes)
@@ -194,7 +194,7 @@ std::string DescribeOutputProblem(const OutputProblem& problem, const BarcodeSet
         return raster + " would be larger than 1 GiB" + remedy;
     }
     case OutputStage::Unscannable:
-        return "does not scan as " + ThirteenDigits(settings) + ": " + problem.Scan.Reason;
+        return "does not scan as " + ScannedNumber(settings) + ": " + problem.Scan.Reason;
     case OutputStage::Write:
         return DescribeOutputError(problem.Write);
     }

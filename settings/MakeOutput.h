@@ -1,6 +1,7 @@
 #pragma once
 #include "barcode/BarcodeImage.h"
 #include "barcode/BarcodeLayout.h"
+#include "barcode/PlanLayout.h"
 #include "barcode/RenderFailure.h"
 #include "imagefile/ByteSink.h"
 #include "imagefile/OutputFormats.h"
@@ -67,7 +68,7 @@ enum class OutputSizeVerdict {
 
 struct OutputSizeCheck {
     OutputSizeVerdict Verdict = OutputSizeVerdict::NoSymbol;
-    BarcodeLayout Layout{};
+    PlanLayout Layout{};
 };
 
 // format may be null (no format's limit) or a vector format (none either).

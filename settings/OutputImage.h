@@ -18,6 +18,13 @@ inline constexpr std::int32_t OutputJpegQuality = 99;
 // when given, saying why.
 bool RenderOutputImage(const BarcodeSettings& settings, BarcodeImage* image, RenderFailure* failure = nullptr);
 
+// The top-left corner, at most maxWidth x maxHeight pixels, of the image
+// the settings give at dpi (the preview's resolution, say), with the same
+// pixels as the whole image there: what a window shows of a symbol larger
+// than itself (see RenderBarcodeCorner).
+bool RenderSettingsCorner(const BarcodeSettings& settings, double dpi, BarcodeImage* image, std::int32_t maxWidth,
+                          std::int32_t maxHeight, RenderFailure* failure = nullptr);
+
 // The resolution the output states: ImageDpi when the settings ask for it to
 // be recorded, else 0, which records none.
 double OutputRecordedDpi(const BarcodeSettings& settings);

@@ -4,6 +4,7 @@
 #include "settings/BarcodeFigures.h"
 #include "settings/DecimalText.h"
 #include "settings/OutputImage.h"
+#include "settings/SymbolSettings.h"
 
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/DecodeHints.h>
@@ -19,16 +20,33 @@ namespace {
 // Fixed decimals, which show even a millionth of a pixel plainly.
 constexpr int ModulePxDecimals = 3;
 
+ZXing::BarcodeFormat ReaderFormat(Symbology kind)
+{
+    switch (kind) {
+    case Symbology::Ean8:
+        return ZXing::BarcodeFormat::EAN8;
+    case Symbology::UpcA:
+        return ZXing::BarcodeFormat::UPCA;
+    case Symbology::UpcE:
+        return ZXing::BarcodeFormat::UPCE;
+    default:
+        return ZXing::BarcodeFormat::EAN13;
+    }
+}
+
 // The raster is black on white with grey only at the digits' edges, so a
 // fixed threshold sees exactly the bars, and it reads the pixels in place,
 // where the averaging binarizers first copy the whole image to grey. Rows
 // are enough (the bars are
 // always upright), and neither harder searching nor a downscaled retry may
 // rescue an image that does not read as it is.
-ZXing::DecodeHints MakeDecodeHints()
+ZXing::DecodeHints MakeDecodeHints(const BarcodeFigures& figures)
 {
     ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::EAN13);
+    hints.setFormats(ReaderFormat(figures.Kind));
+    // An add-on must read back with its symbol; without one, a reader
+    // that finds one anyway reads something the image should not hold.
+    hints.setEanAddOnSymbol(figures.AddOn.empty() ? ZXing::EanAddOnSymbol::Ignore : ZXing::EanAddOnSymbol::Require);
     hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
     hints.setTryHarder(false);
     hints.setTryRotate(false);
@@ -55,19 +73,39 @@ bool HasReadableModules(const BarcodeFigures& figures)
 // starts a few rows lower, and the rows down to it are copies of the top
 // row, as the render paints them. Those are looked at only where the rows
 // above the digit row are too few: they cost a row's bytes each.
-std::int32_t CountBarAreaRows(const BarcodeSettings& settings, const BarcodeImage& image, std::int64_t stride)
+// The rows [Top, Top + Rows) that the reader is given.
+struct BarArea {
+    std::int32_t Top;
+    std::int32_t Rows;
+};
+
+// An add-on's bars start below its digits, and a text line stands above
+// every bar: the rows read start where all bars are.
+BarArea FindBarArea(const BarcodeSettings& settings, const BarcodeFigures& figures, const BarcodeImage& image,
+                    std::int64_t stride)
 {
-    BarcodeLayout layout{};
-    if (!ComputeBarcodeLayout(ZoomedWidthMm(settings), ZoomedHeightMm(settings), settings.ImageDpi, &layout) ||
-        layout.BarRows <= 0)
-        return 0;
+    PlanLayout layout{};
+    if (!ComputeSettingsLayout(settings, settings.ImageDpi, &layout) || layout.BarRows <= 0)
+        return {0, 0};
+    const std::int32_t top =
+        std::clamp(figures.AddOn.empty() ? layout.BarTop : layout.AddOnBarTop, std::int32_t{0}, image.Height);
     const std::int32_t plainEnd = std::min(layout.BarRows, image.Height);
-    const std::int32_t enough = std::min(plainEnd, MinScanBarRows);
-    std::int32_t rows = std::clamp(layout.DigitRow, std::int32_t{1}, plainEnd);
+    if (plainEnd <= top)
+        return {top, 0};
+    const std::int32_t enough = std::min(plainEnd, top + MinScanBarRows);
+    std::int32_t end = std::clamp(layout.DigitRow, top + 1, plainEnd);
     const auto rowBytes = static_cast<std::size_t>(stride);
-    while (rows < enough && std::memcmp(image.Pixels + rows * stride, image.Pixels, rowBytes) == 0)
-        ++rows;
-    return rows;
+    const std::uint8_t* first = image.Pixels + top * stride;
+    while (end < enough && std::memcmp(image.Pixels + end * stride, first, rowBytes) == 0)
+        ++end;
+    return {top, end - top};
+}
+
+// What the reader returns for the symbol: its number, and with an add-on
+// the add-on's digits after a space.
+std::string ExpectedRead(const BarcodeFigures& figures)
+{
+    return figures.AddOn.empty() ? figures.Digits : figures.Digits + ' ' + figures.AddOn;
 }
 
 std::string DescribeNarrowModules(const BarcodeFigures& figures)
@@ -116,16 +154,16 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
     const std::int64_t stride = ImageStride(image.Width);
     if (stride > INT_MAX)
         return {false, "the image is too wide for the reader"};
-    const std::int32_t barAreaRows = CountBarAreaRows(settings, image, stride);
-    if (barAreaRows < MinScanBarRows)
-        return {false, DescribeShortBars(barAreaRows)};
-    const ZXing::ImageView view(image.Pixels, image.Width, barAreaRows, ZXing::ImageFormat::BGR,
+    const BarArea area = FindBarArea(settings, figures, image, stride);
+    if (area.Rows < MinScanBarRows)
+        return {false, DescribeShortBars(area.Rows)};
+    const ZXing::ImageView view(image.Pixels + area.Top * stride, image.Width, area.Rows, ZXing::ImageFormat::BGR,
                                 static_cast<int>(stride));
     // A reader of its own each call: nothing is shared between the threads
     // of a batch.
-    const ZXing::Result result = ZXing::ReadBarcode(view, MakeDecodeHints());
+    const ZXing::Result result = ZXing::ReadBarcode(view, MakeDecodeHints(figures));
     const std::string read = result.isValid() ? result.text() : std::string();
-    if (read == figures.Digits)
+    if (read == ExpectedRead(figures))
         return {true, {}};
     return {false, DescribeRead(read)};
 }

@@ -2,12 +2,14 @@
 
 #include "barcode/SuggestWidth.h"
 #include "settings/DecimalText.h"
+#include "settings/SymbolSettings.h"
 
 #include <cmath>
 
 double SuggestFieldWidthMm(const BarcodeSettings& settings, double dpi)
 {
-    const double suggested = SuggestWidth(settings.WidthMm, settings.ZoomPercent, dpi);
+    const double suggested = SuggestModuleWidth(SymbologyMainModules(settings.Kind), settings.WidthMm,
+                                                settings.ZoomPercent, dpi);
     if (!std::isfinite(suggested))
         return settings.WidthMm;
     // The app writes the field and reads it back: the width in force is the

@@ -1,5 +1,8 @@
 #include "settings/SymbolSettings.h"
 
+#include "barcode/Ean13.h"
+#include "barcode/Ean13Plan.h"
+
 namespace {
 
 // The GS1 nominal sizes: every symbol of the family has a 0.330 mm module at
@@ -11,6 +14,13 @@ constexpr double Ean8BarHeightMm = 18.23;
 
 double MainModules(Symbology kind)
 {
+    return static_cast<double>(SymbologyMainModules(kind));
+}
+
+} // namespace
+
+std::size_t SymbologyMainModules(Symbology kind)
+{
     switch (kind) {
     case Symbology::Ean8:
         return 67;
@@ -21,8 +31,6 @@ double MainModules(Symbology kind)
     }
 }
 
-} // namespace
-
 bool PlanSettingsSymbol(const BarcodeSettings& settings, SymbolPlan* plan, SymbolRefusal* refusal)
 {
     SymbolRequest request;
@@ -31,6 +39,30 @@ bool PlanSettingsSymbol(const BarcodeSettings& settings, SymbolPlan* plan, Symbo
     request.AddOn = settings.AddOnText;
     request.AddOnGapModules = settings.AddOnGapModules;
     return EncodeSymbol(request, plan, refusal);
+}
+
+bool PlanOutputSymbol(const BarcodeSettings& settings, SymbolPlan* plan)
+{
+    if (settings.Kind == Symbology::Ean13 && settings.AddOnText.empty() &&
+        settings.ValueText.find('+') == std::string::npos) {
+        Ean13Symbol symbol{};
+        if (!EncodeEan13(settings.ValueText.c_str(), &symbol))
+            return false;
+        PlanEan13(symbol, plan);
+        return true;
+    }
+    return PlanSettingsSymbol(settings, plan);
+}
+
+bool ComputeSettingsLayout(const BarcodeSettings& settings, double dpi, PlanLayout* layout)
+{
+    SymbolPlan plan;
+    if (!PlanOutputSymbol(settings, &plan)) {
+        Ean13Symbol symbol{};
+        symbol.Digits.fill('0');
+        PlanEan13(symbol, &plan);
+    }
+    return ComputePlanLayout(plan, ZoomedWidthMm(settings), ZoomedHeightMm(settings), dpi, layout);
 }
 
 SymbolSize NominalSymbolSize(Symbology kind)

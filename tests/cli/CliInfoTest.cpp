@@ -77,7 +77,9 @@ TEST_P(CliInfoJson, PrintsOneObjectWithTheFigures)
     std::set<std::string> keys;
     for (const auto& item : info.items())
         keys.insert(item.key());
-    EXPECT_EQ(keys, (std::set<std::string>{"value", "image_width_px", "image_height_px", "module_px",
+    EXPECT_EQ(keys, (std::set<std::string>{"value", "symbology", "addon", "text_line", "printed_digits",
+                                           "nominal_x_mm", "nominal_bar_height_mm", "image_width_px",
+                                           "image_height_px", "module_px",
                                            "whole_pixel_modules", "magnification_percent", "x_dimension_mm",
                                            "magnification_in_retail_range", "bar_height_truncated", "width_mm",
                                            "height_mm", "scans", "scan_problem"}));

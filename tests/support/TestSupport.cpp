@@ -105,6 +105,21 @@ std::string ReadEan13WithZbar(const std::string& imagePath)
     return output;
 }
 
+std::string ReadFamilyWithZbar(const std::string& imagePath)
+{
+    std::string output;
+    RunCommand("zbarimg --quiet -Sdisable -Sean13.enable -Sean8.enable -Supca.enable -Supce.enable -Sean2.enable "
+               "-Sean5.enable " + ShellQuote(imagePath) + " 2>/dev/null | sort",
+               &output);
+    std::string joined;
+    for (char c : output)
+        if (c != '\r')
+            joined += c == '\n' ? ' ' : c;
+    while (!joined.empty() && joined.back() == ' ')
+        joined.pop_back();
+    return joined;
+}
+
 TestRaster MakeTestRaster(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, std::int32_t alignment)
 {
     const std::int64_t a = alignment < 1 ? 1 : alignment;

@@ -36,6 +36,11 @@ int RunCommand(const std::string& command, std::string* output);
 // symbol, or an empty text.
 std::string ReadEan13WithZbar(const std::string& imagePath);
 
+// What zbarimg reads in an image with every EAN/UPC symbology and both
+// add-ons enabled: one "TYPE:DATA" line a symbol, sorted, joined by
+// spaces ("EAN-2:05 EAN-13:9770317847001").
+std::string ReadFamilyWithZbar(const std::string& imagePath);
+
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
 
