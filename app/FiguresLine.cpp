@@ -24,13 +24,15 @@ bool SameImage(const BarcodeSettings& a, const BarcodeSettings& b)
 }
 
 // Why the settings give no symbol, in the line's words; empty when they
-// give one.
+// give one. The line speaks of the symbol Save and Copy make, so it asks
+// what they ask; the encoder says why.
 std::string RefuseSymbol(const BarcodeSettings& settings)
 {
     SymbolPlan plan;
-    SymbolRefusal refusal;
-    if (PlanSettingsSymbol(settings, &plan, &refusal))
+    if (PlanOutputSymbol(settings, &plan))
         return {};
+    SymbolRefusal refusal;
+    PlanSettingsSymbol(settings, &plan, &refusal);
     return std::string("no barcode: the ") + (refusal.InAddOn ? "add-on " : "value ") + refusal.Reason;
 }
 

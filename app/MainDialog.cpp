@@ -4,8 +4,8 @@
 #include "app/FieldRoutines.h"
 #include "app/SaveAsCommand.h"
 #include "app/ValueFieldRules.h"
-#include "barcode/RenderBarcode.h"
 #include "barcode/SuggestWidth.h"
+#include "settings/OutputImage.h"
 #include "settings/SymbolSettings.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@ bool IsEditField(int id)
 void ApplySuggestedWidth(MainDialog& dialog, double dpi)
 {
     BarcodeSettings& s = dialog.Settings;
-    const double suggested = SuggestWidth(s.WidthMm, s.ZoomPercent, dpi);
+    const double suggested = SuggestModuleWidth(SymbologyMainModules(s.Kind), s.WidthMm, s.ZoomPercent, dpi);
     // A zoom or resolution of 0 has no suggestion (it comes out infinite):
     // the user's width stays rather than turning into "inf", which reads as 0.
     if (!std::isfinite(suggested)) {
@@ -115,8 +115,7 @@ void RenderPreview(MainDialog& dialog)
     const FrameSize frame = dialog.Host->GetPreviewFrameSize();
     // A failed preview is not reported: the frame shows what the render
     // left, white for a short value.
-    RenderBarcodeCorner(&dialog.PreviewImage, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi,
-                        0.0, frame.Width, frame.Height);
+    RenderSettingsCorner(s, s.ScreenDpi, &dialog.PreviewImage, frame.Width, frame.Height);
     dialog.Host->RepaintPreview();
 }
 

@@ -216,29 +216,30 @@ TEST_F(SymbolChoiceTest, TheFiguresLineSaysWhyTheSymbologyRefusesTheValue)
         SymbolPlan plan;
         SymbolRefusal refusal;
         ASSERT_FALSE(PlanSettingsSymbol(Settings(), &plan, &refusal));
-        if (refusal.InAddOn != (std::string(c.Part) == "add-on"))
-            GTEST_SKIP() << "needs the add-on encoder: " << refusal.Reason;
+        EXPECT_EQ(refusal.InAddOn, std::string(c.Part) == "add-on");
         EXPECT_EQ(host.Lines[IdFiguresLine], "no barcode: the " + std::string(c.Part) + " " + refusal.Reason);
         EXPECT_FALSE(host.WaitingCheck);
     }
 }
 
 // The settings every output reads follow the choice, the value and the
-// add-on field; a valid value of each symbology gets its figures and a check.
+// add-on field; a valid value of each symbology gets its figures and a
+// check, and Save proposes the number a reader returns, add-on included.
 TEST_F(SymbolChoiceTest, EachSymbologysValueGetsFiguresAndACheck)
 {
     const struct {
         Symbology Kind;
         const char* Value;
         const char* AddOn;
+        const char* Proposed;
     } cases[] = {
-        {Symbology::Ean13, "590123412345", ""},
-        {Symbology::Ean8, "9638507", ""},
-        {Symbology::UpcA, "01234567890", "12"},
-        {Symbology::UpcE, "0123456", ""},
-        {Symbology::Isbn, "978-0-306-40615-7", "51234"},
-        {Symbology::Ismn, "979-0-060-11561-5", ""},
-        {Symbology::Issn, "0317-8471 00+05", ""},
+        {Symbology::Ean13, "590123412345", "", "5901234123457"},
+        {Symbology::Ean8, "9638507", "", "96385074"},
+        {Symbology::UpcA, "01234567890", "12", "012345678905+12"},
+        {Symbology::UpcE, "0123456", "", "01234565"},
+        {Symbology::Isbn, "978-0-306-40615-7", "51234", "9780306406157+51234"},
+        {Symbology::Ismn, "979-0-060-11561-5", "", "9790060115615"},
+        {Symbology::Issn, "0317-8471 00+05", "", "9770317847001+05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -248,12 +249,13 @@ TEST_F(SymbolChoiceTest, EachSymbologysValueGetsFiguresAndACheck)
         EXPECT_EQ(Settings().Kind, c.Kind);
         EXPECT_EQ(Settings().ValueText, c.Value);
         EXPECT_EQ(Settings().AddOnText, c.AddOn);
-        SymbolPlan plan;
-        SymbolRefusal refusal;
-        if (!PlanSettingsSymbol(Settings(), &plan, &refusal))
-            GTEST_SKIP() << "needs the " << SymbologyDisplayName(c.Kind) << " encoder: " << refusal.Reason;
         EXPECT_TRUE(host.WaitingCheck);
         EXPECT_EQ(host.Lines[IdFiguresLine].find("no barcode"), std::string::npos) << host.Lines[IdFiguresLine];
+        host.FileDialogs.clear();
+        host.Press(IdSaveAs);   // cancelled
+        ASSERT_EQ(host.FileDialogs.size(), 1u);
+        EXPECT_EQ(host.FileDialogs[0].ProposedName, c.Proposed);
+        EXPECT_TRUE(host.ErrorBoxes.empty());
     }
 }
 

@@ -592,10 +592,6 @@ private slots:
             ReplaceField(IdValueField, entries[i].Value);
             ReplaceField(IdAddOnField, entries[i].AddOn);
             QCOMPARE(Field(IdValueField)->text(), QString::fromLatin1(entries[i].Value));
-            SymbolPlan plan;
-            SymbolRefusal refusal;
-            if (!PlanSettingsSymbol(dialog_->Logic().Settings, &plan, &refusal))
-                QSKIP(qPrintable(QStringLiteral("needs the %1 encoder: %2").arg(name, refusal.Reason.c_str())));
             QTest::mouseClick(Button(IdSuggestScreenWidth), Qt::LeftButton);
 
             const BarcodeImage& preview = dialog_->Logic().PreviewImage;
@@ -635,10 +631,6 @@ private slots:
         QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("31.35"));
         ReplaceField(IdValueField, "01234567890");
         ReplaceField(IdAddOnField, "12");
-        SymbolPlan plan;
-        SymbolRefusal refusal;
-        if (!PlanSettingsSymbol(dialog_->Logic().Settings, &plan, &refusal))
-            QSKIP(qPrintable(QStringLiteral("needs the UPC-A and add-on encoders: %1").arg(refusal.Reason.c_str())));
         QTRY_VERIFY_WITH_TIMEOUT(!FiguresText().endsWith(Checking), 60000);
         const QRegularExpression figures(QString::fromUtf8(
             "^(\\d+) \u00D7 (\\d+) px \u00B7 module 3\\.898 px \u00B7 100 % \u00B7 scans$"));

@@ -7,7 +7,6 @@
 # EAN-13's by the add-on (138 modules of 3.898 pixels at least), and that the
 # check read it back, add-on included.
 # Usage: app-figures-upca-test.sh path/to/lumistrand
-# Exits 77 (a skip) while the program cannot yet encode a UPC-A with an add-on.
 set -euo pipefail
 app=$(realpath "${1:?usage: app-figures-upca-test.sh path/to/lumistrand}")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -73,10 +72,7 @@ xdotool type --delay 20 01234567890
 press "$window" Tab
 xdotool type --delay 20 12
 wait_for checked_or_refused || fail "the figures line never showed the check of the UPC-A: '$(figures_line)'"
-if refused; then
-  echo "SKIP: needs the UPC-A and add-on encoders: $(accessible | awk -F'\t' '$1 == "label" && $2 ~ /^no barcode/ { print $2 }')"
-  exit 77
-fi
+refused && fail "the UPC-A was refused: $(accessible | awk -F'\t' '$1 == "label" && $2 ~ /^no barcode/ { print $2 }')"
 
 line=$(figures_line)
 echo "figures line: $line"
