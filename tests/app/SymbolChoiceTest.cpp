@@ -224,8 +224,9 @@ TEST_F(SymbolChoiceTest, TheFiguresLineSaysWhyTheSymbologyRefusesTheValue)
 
 // The settings every output reads follow the choice, the value and the
 // add-on field; a valid value of each symbology gets its figures and a
-// check, and Save proposes the number a reader returns, add-on included.
-TEST_F(SymbolChoiceTest, EachSymbologysValueGetsFiguresAndACheck)
+// check, Save proposes the number a reader returns, add-on included, and
+// Suggest width makes that symbology's modules whole pixels.
+TEST_F(SymbolChoiceTest, EachSymbologysValueReachesTheFiguresSaveAndSuggestWidth)
 {
     const struct {
         Symbology Kind;
@@ -256,6 +257,9 @@ TEST_F(SymbolChoiceTest, EachSymbologysValueGetsFiguresAndACheck)
         ASSERT_EQ(host.FileDialogs.size(), 1u);
         EXPECT_EQ(host.FileDialogs[0].ProposedName, c.Proposed);
         EXPECT_TRUE(host.ErrorBoxes.empty());
+        host.Type(IdWidthField, "30");
+        host.Press(IdSuggestImageWidth);
+        EXPECT_NE(host.Lines[IdFiguresLine].find(" px (whole)"), std::string::npos) << host.Lines[IdFiguresLine];
     }
 }
 
