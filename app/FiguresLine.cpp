@@ -3,7 +3,6 @@
 #include "settings/DecimalText.h"
 #include "settings/SymbolSettings.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {

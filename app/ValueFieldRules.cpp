@@ -1,6 +1,5 @@
 #include "app/ValueFieldRules.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -54,7 +53,7 @@ std::size_t MaxValueMainLength(Symbology kind)
 std::string CutValueText(Symbology kind, std::string_view text)
 {
     const std::size_t mark = text.find(AddOnMark);
-    std::string kept(text.substr(0, std::min(mark, text.size())).substr(0, MaxValueMainLength(kind)));
+    std::string kept(text.substr(0, mark).substr(0, MaxValueMainLength(kind)));
     if (mark != std::string_view::npos) {
         kept += AddOnMark;
         kept += text.substr(mark + 1, MaxAddOnDigits);
