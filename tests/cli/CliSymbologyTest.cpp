@@ -120,6 +120,36 @@ TEST(CliSymbologyOptions, TheGapIsTheSymbologysDefaultUnlessGiven)
 
 // Each line of a list brings its value, so a batch of another symbology
 // needs none on the command line.
+// Half a module is the limit of the bar width reduction, whatever number of
+// modules the width spans.
+TEST(CliSymbologyOptions, TheReductionMayReachHalfOfTheSymbologysModule)
+{
+    const struct {
+        const char* Symbology;
+        const char* Value;
+        const char* Width;
+        const char* Accepted;
+        const char* Refused;
+    } cases[] = {
+        {"ean13", "590123412345", "31.35", "0.165", "0.166"},
+        {"ean8", "9638507", "22.11", "0.165", "0.166"},
+        {"upce", "425261", "16.83", "0.165", "0.166"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Symbology);
+        BarcodeSettings settings{};
+        std::string error;
+        EXPECT_TRUE(Validate({"--symbology", c.Symbology, "--value", c.Value, "--width", c.Width,
+                              "--bar-width-reduction", c.Accepted, "--info"},
+                             &settings, &error))
+            << error;
+        EXPECT_FALSE(Validate({"--symbology", c.Symbology, "--value", c.Value, "--width", c.Width,
+                               "--bar-width-reduction", c.Refused, "--info"},
+                              &settings, &error));
+        EXPECT_NE(error.find("must lie between 0 and 0.165 (half a module"), std::string::npos) << error;
+    }
+}
+
 TEST(CliSymbologyOptions, ABatchOfAnotherSymbologyNeedsNoValue)
 {
     BarcodeSettings settings{};
