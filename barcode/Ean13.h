@@ -10,7 +10,8 @@ struct Ean13Symbol {
 };
 
 // Seven modules per digit in the low seven bits, bit 6 leftmost, set = dark:
-// number sets A (L), B (G) and C (R) of the whole family (GS1 standard 5.2, the EAN/UPC symbol character encodation; ISO/IEC
+// number sets A (L), B (G) and C (R) of the whole family (GS1 standard 5.2,
+// the EAN/UPC symbol character encodation; ISO/IEC
 // 15420, the same table).
 inline constexpr std::array<std::uint32_t, 10> PatternL = {0x0D, 0x19, 0x13, 0x3D, 0x23, 0x31, 0x2F, 0x3B, 0x37, 0x0B};
 inline constexpr std::array<std::uint32_t, 10> PatternG = {0x27, 0x33, 0x1B, 0x21, 0x1D, 0x39, 0x05, 0x11, 0x09, 0x17};

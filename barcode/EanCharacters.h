@@ -10,7 +10,8 @@
 // character written into a plan's modules, and the refusal they all give.
 
 // The GS1 check digit of any number of data digits: weights 3 and 1
-// alternate from the rightmost data digit, which weighs 3 (GS1 standard, the standard check digit calculation for GS1 data
+// alternate from the rightmost data digit, which weighs 3 (GS1 standard, the
+// standard check digit calculation for GS1 data
 // structures). Every byte must be a digit '0' to '9'.
 char Gs1CheckDigit(std::string_view digits);
 

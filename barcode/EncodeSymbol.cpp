@@ -86,7 +86,7 @@ bool EncodeSymbol(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal*
     }
     const std::int32_t gap = request.AddOnGapModules;
     if (gap != DefaultAddOnGap && (gap < MinAddOnGapModules || gap > MaxAddOnGapModules))
-        return RefuseSymbol(0, "the add-on gap is 7 to 12 modules", refusal);
+        return RefuseSymbol(0, "takes an add-on gap of 7 to 12 modules", refusal);
 
     if (!EncodeMainSymbol(request.Kind, main, plan, refusal))
         return false;
@@ -94,10 +94,12 @@ bool EncodeSymbol(const SymbolRequest& request, SymbolPlan* plan, SymbolRefusal*
     if (!hasAddOn)
         return true;
     if (request.Kind == Symbology::Ean8)
-        return RefuseSymbol(addOnApart ? 0 : plus, "an EAN-8 takes no add-on", refusal, addOnApart);
+        return RefuseSymbol(addOnApart ? 0 : plus, "takes no add-on: an EAN-8 has none", refusal, addOnApart);
     std::size_t fault = 0;
     if (!CheckAddOnDigits(addOn, &fault))
-        return RefuseSymbol(addOnOffset + fault, "the add-on takes 2 or 5 digits", refusal, addOnApart);
+        return RefuseSymbol(addOnOffset + fault,
+                            addOnApart ? "takes 2 or 5 digits" : "takes an add-on of 2 or 5 digits", refusal,
+                            addOnApart);
     const bool upcHost = request.Kind == Symbology::UpcA || request.Kind == Symbology::UpcE;
     const std::int32_t defaultGap = upcHost ? UpcAddOnGapModules : EanAddOnGapModules;
     AppendAddOn(addOn, gap == DefaultAddOnGap ? defaultGap : gap, plan);

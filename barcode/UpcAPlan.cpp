@@ -7,7 +7,8 @@
 
 namespace {
 
-// A UPC-A is the EAN-13 whose implied first digit is 0 (GS1 standard 5.2, UPC-A), so its 95 modules are that EAN-13's. Its
+// A UPC-A is the EAN-13 whose implied first digit is 0 (GS1 standard 5.2,
+// UPC-A), so its 95 modules are that EAN-13's. Its
 // first and last characters (number system and check digit) reach as low
 // as the guards, and their digits stand outside the bars at a smaller size.
 constexpr std::size_t UpcAQuietModules = 9;

@@ -1,6 +1,7 @@
 #include "barcode/RenderBarcode.h"
 #include "barcode/SymbolDrawing.h"
 #include "settings/BarcodeSettings.h"
+#include "settings/SymbolSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,8 +51,30 @@ void BM_DrawSymbolShapes(benchmark::State& state)
     state.counters["path steps"] = static_cast<double>(drawing.Glyphs.size());
 }
 
+// The busiest symbol of the family: an ISBN with its line above the bars
+// and a 5-digit add-on with its digits above it, rendered from its plan.
+void BM_RenderBookWithAddOn(benchmark::State& state)
+{
+    const auto dpi = static_cast<double>(state.range(0));
+    BarcodeSettings settings{"978-0-306-40615-7+51299", DefaultWidthMm, DefaultHeightMm, 100, dpi, dpi};
+    settings.Kind = Symbology::Isbn;
+    SymbolPlan plan;
+    if (!PlanSettingsSymbol(settings, &plan)) {
+        state.SkipWithError("the ISBN does not encode");
+        return;
+    }
+    BarcodeImage image{};
+    RenderPlan(&image, plan, DefaultWidthMm, DefaultHeightMm, dpi, 0.0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RenderPlan(&image, plan, DefaultWidthMm, DefaultHeightMm, dpi, 0.0));
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(image.Width) * image.Height;
+}
+
 } // namespace
 
+BENCHMARK(BM_RenderBookWithAddOn)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderBarcode)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRaster)->Arg(72)->Arg(300)->Arg(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSymbolShapes)->Unit(benchmark::kMicrosecond);

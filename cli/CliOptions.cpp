@@ -150,7 +150,8 @@ std::string FormatCliUsage()
            " (default " + defaults.DpiText + ")\n"
            "  --bar-width-reduction MM\n"
            "                    make every bar narrower by MM for print gain, its centre kept;\n"
-           "                    0 to half a module, width x zoom / 19000 (default " +
+           "                    0 to half a module, width x zoom / 19000 for 95 modules\n"
+           "                    (/ 13400 for an EAN-8, / 10200 for a UPC-E) (default " +
            defaults.BarWidthReductionText + ")\n"
            "  --record-resolution\n"
            "                    state the resolution in PNG and JPEG files (the default)\n"
@@ -298,7 +299,9 @@ bool ConvertNumber(const char* name, const std::string& text, double maximum, bo
 bool ConvertReduction(const std::string& text, const BarcodeSettings& settings, double* value, std::string* error)
 {
     constexpr const char* Name = "--bar-width-reduction";
-    const double limit = BarcodeGeometry::MaxBarWidthReductionMm(ZoomedWidthMm(settings));
+    // The width spans the symbology's main modules: 95, or 67 and 51.
+    const double limit = ZoomedWidthMm(settings) / static_cast<double>(SymbologyMainModules(settings.Kind)) *
+        BarcodeGeometry::Half;
     const double shownLimit = std::floor(limit * (1.0 + ReductionLimitSlack) * ReductionDecimalScale) /
         ReductionDecimalScale;
     if (!IsStrictDecimal(text)) {

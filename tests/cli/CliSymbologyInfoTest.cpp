@@ -58,22 +58,6 @@ const SymbolInfoCase SymbolInfoCases[] = {
      22.85, 100.0, false, 11 + 95 + 7 + 20 + 5},
 };
 
-// The family's symbols are drawn from their plans by the same core that
-// draws an EAN-13; until it does, their figures cannot be had.
-bool DrawsTheFamily()
-{
-    BarcodeSettings settings{};
-    settings.Kind = Symbology::Ean8;
-    settings.ValueText = "9638507";
-    settings.WidthMm = 22.11;
-    settings.HeightMm = 18.23;
-    settings.ZoomPercent = 100;
-    settings.ImageDpi = 300;
-    settings.ScreenDpi = 72;
-    BarcodeFigures figures{};
-    return ComputeBarcodeFigures(settings, &figures);
-}
-
 class CliSymbologyInfo : public ::testing::TestWithParam<SymbolInfoCase> {};
 
 TEST_P(CliSymbologyInfo, JsonNamesTheSymbolAndItsNominalSize)
@@ -83,10 +67,7 @@ TEST_P(CliSymbologyInfo, JsonNamesTheSymbolAndItsNominalSize)
     request.Kind = c.Kind;
     request.Value = c.Value;
     SymbolPlan plan;
-    if (!EncodeSymbol(request, &plan, nullptr))
-        GTEST_SKIP() << "needs the " << SymbologyDisplayName(c.Kind) << " encoder for " << c.Value;
-    if (std::string(c.Name) != "ean13" && !DrawsTheFamily())
-        GTEST_SKIP() << "needs the figures and the render read from the symbol plan";
+    ASSERT_TRUE(EncodeSymbol(request, &plan, nullptr));
 
     const CliResult result = RunCliOutput("--info --json --symbology " + std::string(c.OptionName) + " --value " +
                                           ShellQuote(c.Value) + " " + c.More);
@@ -137,10 +118,7 @@ TEST(CliSymbologyInfoPlain, NamesTheSymbologyAddOnAndTextLine)
     request.Kind = Symbology::Isbn;
     request.Value = "978-0-306-40615-7+51299";
     SymbolPlan plan;
-    if (!EncodeSymbol(request, &plan, nullptr))
-        GTEST_SKIP() << "needs the ISBN encoder with add-ons";
-    if (!DrawsTheFamily())
-        GTEST_SKIP() << "needs the figures and the render read from the symbol plan";
+    ASSERT_TRUE(EncodeSymbol(request, &plan, nullptr));
     const CliResult result = RunCliOutput("--info --symbology isbn --value 978-0-306-40615-7+51299");
     ASSERT_EQ(result.Status, 0);
     EXPECT_NE(result.Output.find("Value:           9780306406157\n"

@@ -25,29 +25,6 @@ bool Validate(std::vector<std::string> arguments, BarcodeSettings* settings, std
     return ValidateCliOptions(options, settings, error);
 }
 
-// The encoders of the family come apart from the command line: a test that
-// needs one names those that cannot yet encode its values, and is skipped
-// while any cannot.
-struct Sample {
-    Symbology Kind;
-    const char* Value;
-};
-
-std::string MissingEncoders(std::initializer_list<Sample> samples)
-{
-    std::string missing;
-    for (const Sample& sample : samples) {
-        SymbolRequest request;
-        request.Kind = sample.Kind;
-        request.Value = sample.Value;
-        SymbolPlan plan;
-        if (!EncodeSymbol(request, &plan, nullptr))
-            missing += std::string(missing.empty() ? "" : ", ") + std::string(SymbologyDisplayName(sample.Kind)) +
-                " " + sample.Value;
-    }
-    return missing;
-}
-
 bool HoldsRawControlBytes(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -143,6 +120,36 @@ TEST(CliSymbologyOptions, TheGapIsTheSymbologysDefaultUnlessGiven)
 
 // Each line of a list brings its value, so a batch of another symbology
 // needs none on the command line.
+// Half a module is the limit of the bar width reduction, whatever number of
+// modules the width spans.
+TEST(CliSymbologyOptions, TheReductionMayReachHalfOfTheSymbologysModule)
+{
+    const struct {
+        const char* Symbology;
+        const char* Value;
+        const char* Width;
+        const char* Accepted;
+        const char* Refused;
+    } cases[] = {
+        {"ean13", "590123412345", "31.35", "0.165", "0.166"},
+        {"ean8", "9638507", "22.11", "0.165", "0.166"},
+        {"upce", "425261", "16.83", "0.165", "0.166"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Symbology);
+        BarcodeSettings settings{};
+        std::string error;
+        EXPECT_TRUE(Validate({"--symbology", c.Symbology, "--value", c.Value, "--width", c.Width,
+                              "--bar-width-reduction", c.Accepted, "--info"},
+                             &settings, &error))
+            << error;
+        EXPECT_FALSE(Validate({"--symbology", c.Symbology, "--value", c.Value, "--width", c.Width,
+                               "--bar-width-reduction", c.Refused, "--info"},
+                              &settings, &error));
+        EXPECT_NE(error.find("must lie between 0 and 0.165 (half a module"), std::string::npos) << error;
+    }
+}
+
 TEST(CliSymbologyOptions, ABatchOfAnotherSymbologyNeedsNoValue)
 {
     BarcodeSettings settings{};
@@ -155,11 +162,6 @@ TEST(CliSymbologyOptions, ABatchOfAnotherSymbologyNeedsNoValue)
 
 TEST(CliSymbologyOptions, ASizeLeftOutIsTheSymbologysNominalOne)
 {
-    if (const std::string missing = MissingEncoders({{Symbology::Ean8, "9638507"}, {Symbology::UpcE, "012345"},
-                                                     {Symbology::UpcA, "03600029145"},
-                                                     {Symbology::Isbn, "978-0-306-40615-7"}});
-        !missing.empty())
-        GTEST_SKIP() << "needs the encoders of " << missing;
     // As the texts read, like a field typed.
     const struct {
         std::vector<std::string> Arguments;
@@ -189,10 +191,6 @@ TEST(CliSymbologyOptions, ASizeLeftOutIsTheSymbologysNominalOne)
 // came in: the value, or the add-on given on its own.
 TEST(CliSymbologyOptions, ARefusalNamesTheByteAtFault)
 {
-    if (const std::string missing = MissingEncoders({{Symbology::UpcA, "03600029145"}, {Symbology::Ean13,
-                                                                                       "4006381333931+12"}});
-        !missing.empty())
-        GTEST_SKIP() << "needs the encoders of " << missing;
     const RefusalCase cases[] = {
         {{"--symbology", "upca", "--value", "0360002914X"}, "--value \"0360002914X\" "},
         {{"--symbology", "upca", "--value", "0360002914X"}, "(UPC-A, byte 11)"},
@@ -263,12 +261,6 @@ TEST(CliSymbologyBatchLine, ALineMayNameItsSymbologyBeforeAColon)
 
 TEST(CliSymbologyBatchLine, TakesEveryValueFormOfTheFamily)
 {
-    if (const std::string missing =
-            MissingEncoders({{Symbology::Ean8, "9638507"}, {Symbology::UpcE, "012345"},
-                             {Symbology::UpcA, "036000291452+12"}, {Symbology::Isbn, "978-0-306-40615-7+51299"},
-                             {Symbology::Issn, "0317-8471 00+05"}, {Symbology::Ean13, "4006381333931+12"}});
-        !missing.empty())
-        GTEST_SKIP() << "needs the encoders of " << missing;
     constexpr auto job = BatchLineKind::Job;
     CheckLines({
                    {"ean8:9638507", job, "9638507", Symbology::Ean8, "96385074.png"},
@@ -353,32 +345,8 @@ std::set<std::string> ReadWithZbar(const std::string& path)
     return symbols;
 }
 
-// The family's symbols are drawn from their plans by the same core that
-// draws an EAN-13; until it does, they cannot be written.
-bool DrawsTheFamily()
-{
-    BarcodeSettings settings{};
-    settings.Kind = Symbology::Ean8;
-    settings.ValueText = "9638507";
-    settings.WidthMm = 22.11;
-    settings.HeightMm = 18.23;
-    settings.ZoomPercent = 100;
-    settings.ImageDpi = 300;
-    settings.ScreenDpi = 72;
-    BarcodeFigures figures{};
-    return ComputeBarcodeFigures(settings, &figures);
-}
-
 TEST(CliSymbologyBatch, AListMixingValueFormsWritesEveryFileEachReadingBack)
 {
-    if (!DrawsTheFamily())
-        GTEST_SKIP() << "needs the figures and the render read from the symbol plan";
-    if (const std::string missing =
-            MissingEncoders({{Symbology::Ean8, "9638507"}, {Symbology::UpcE, "012345"},
-                             {Symbology::UpcA, "036000291452+12"}, {Symbology::Isbn, "978-0-306-40615-7+51299"},
-                             {Symbology::Issn, "0317-8471 00+05"}});
-        !missing.empty())
-        GTEST_SKIP() << "needs the encoders of " << missing;
     const struct {
         const char* Line;
         const char* File;

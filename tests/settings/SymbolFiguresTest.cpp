@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The figures judge each symbology against its own nominal symbol, and the
 // width suggestion makes every module of its plan (add-on included) whole.
 namespace {
@@ -71,7 +73,9 @@ TEST(SymbolFigures, TheSuggestedWidthMakesEveryModuleWhole)
                 BarcodeFigures figures{};
                 ASSERT_TRUE(ComputeBarcodeFigures(settings, &figures));
                 EXPECT_TRUE(figures.WholePixelModules) << figures.ModulePx;
-                EXPECT_NEAR(figures.ModulePx, std::round(figures.ModulePx), 1e-3);
+                // The field holds hundredths of a millimetre, so the module's
+                // nominal width is within a hundredth of a pixel of whole.
+                EXPECT_NEAR(figures.ModulePx, std::round(figures.ModulePx), 0.01);
             }
 }
 
