@@ -22,4 +22,6 @@ enum ControlId : int {
     IdSuggestImageWidth = 119,
     IdSuggestScreenWidth = 120,
     IdFiguresLine = 121,  // the line of figures under the preview
+    IdSymbolList = 122,   // the drop-down list of symbologies above the value
+    IdAddOnField = 123,
 };

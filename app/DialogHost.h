@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct ClipboardContent;
 struct ScanCheckRequest;
@@ -37,6 +38,18 @@ public:
     // Positions past the end of the text stand for the end.
     virtual FieldSelection GetFieldSelection(int id) = 0;
     virtual void SetFieldSelection(int id, FieldSelection selection) = 0;
+
+    // The drop-down list's entries, replaced, in order; none chosen after.
+    virtual void SetListEntries(int id, std::span<const std::string> entries) = 0;
+    // The index of the entry chosen, -1 for none. The user's choice is
+    // delivered as the command of the list's id; the program's own
+    // SetListSelection delivers nothing.
+    virtual int GetListSelection(int id) = 0;
+    virtual void SetListSelection(int id, int index) = 0;
+
+    // The characters the keyboard may enter into a field (the value field's
+    // follow its symbology); text set by the program is not held to them.
+    virtual void SetFieldCharacters(int id, std::string_view characters) = 0;
 
     // Whether a check box is checked; false for any other id.
     virtual bool IsButtonChecked(int id) = 0;

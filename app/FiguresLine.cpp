@@ -1,8 +1,8 @@
 #include "app/FiguresLine.h"
 
 #include "settings/DecimalText.h"
+#include "settings/SymbolSettings.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,14 +16,23 @@ constexpr int PercentDecimals = 1;
 // record choice leave its pixels as they are.
 bool SameImage(const BarcodeSettings& a, const BarcodeSettings& b)
 {
-    return a.ValueText == b.ValueText && a.WidthMm == b.WidthMm && a.HeightMm == b.HeightMm &&
+    return a.Kind == b.Kind && a.ValueText == b.ValueText && a.AddOnText == b.AddOnText &&
+           a.AddOnGapModules == b.AddOnGapModules && a.WidthMm == b.WidthMm && a.HeightMm == b.HeightMm &&
            a.ZoomPercent == b.ZoomPercent && a.ImageDpi == b.ImageDpi &&
            a.BarWidthReductionMm == b.BarWidthReductionMm;
 }
 
-bool IsFullValue(const std::string& text)
+// Why the settings give no symbol, in the line's words; empty when they
+// give one. The line speaks of the symbol Save and Copy make, so it asks
+// what they ask; the encoder says why.
+std::string RefuseSymbol(const BarcodeSettings& settings)
 {
-    return text.size() == ValueLength && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    SymbolPlan plan;
+    if (PlanOutputSymbol(settings, &plan))
+        return {};
+    SymbolRefusal refusal;
+    PlanSettingsSymbol(settings, &plan, &refusal);
+    return std::string("no barcode: the ") + (refusal.InAddOn ? "add-on " : "value ") + refusal.Reason;
 }
 
 std::int64_t PixelCount(const BarcodeFigures& figures)
@@ -70,10 +79,10 @@ FiguresLineUpdate UpdateFiguresLine(FiguresLine& line, const BarcodeSettings& se
 {
     if (line.Shown && SameImage(line.Settings, settings))
         return {false, std::nullopt};
-    // A value short of 12 digits gives no image; the figures of its size
-    // would only distract from that.
+    // A value the symbology does not take gives no image; the figures of its
+    // size would only distract from that.
     BarcodeFigures figures{};
-    const bool hasFigures = IsFullValue(settings.ValueText) && ComputeBarcodeFigures(settings, &figures);
+    const bool hasFigures = RefuseSymbol(settings).empty() && ComputeBarcodeFigures(settings, &figures);
     return ShowFigures(line, settings, hasFigures ? &figures : nullptr);
 }
 
@@ -111,8 +120,10 @@ std::string FormatFiguresLine(const FiguresLine& line)
 {
     if (!line.Shown)
         return {};
-    if (line.Scan == ScanStatus::NoCheck)
-        return IsFullValue(line.Settings.ValueText) ? "no image at these settings" : "no barcode: the value needs 12 digits";
+    if (line.Scan == ScanStatus::NoCheck) {
+        const std::string refusal = RefuseSymbol(line.Settings);
+        return refusal.empty() ? "no image at these settings" : refusal;
+    }
     const BarcodeFigures& f = line.Figures;
     const std::string separator = " \u00B7 ";
     std::string text = std::to_string(f.ImageWidthPx) + " \u00D7 " + std::to_string(f.ImageHeightPx) + " px";

@@ -3,10 +3,15 @@
 #include "app/CopyCommand.h"
 #include "app/FieldRoutines.h"
 #include "app/SaveAsCommand.h"
-#include "barcode/RenderBarcode.h"
+#include "app/ValueFieldRules.h"
 #include "barcode/SuggestWidth.h"
+#include "settings/OutputImage.h"
+#include "settings/SymbolSettings.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,7 @@ bool IsEditField(int id)
 {
     switch (id) {
     case IdValueField:
+    case IdAddOnField:
     case IdWidthField:
     case IdHeightField:
     case IdZoomField:
@@ -32,7 +38,7 @@ bool IsEditField(int id)
 void ApplySuggestedWidth(MainDialog& dialog, double dpi)
 {
     BarcodeSettings& s = dialog.Settings;
-    const double suggested = SuggestWidth(s.WidthMm, s.ZoomPercent, dpi);
+    const double suggested = SuggestModuleWidth(SymbologyMainModules(s.Kind), s.WidthMm, s.ZoomPercent, dpi);
     // A zoom or resolution of 0 has no suggestion (it comes out infinite):
     // the user's width stays rather than turning into "inf", which reads as 0.
     if (!std::isfinite(suggested)) {
@@ -45,6 +51,61 @@ void ApplySuggestedWidth(MainDialog& dialog, double dpi)
     RefreshPreview(dialog);
 }
 
+// Writes the text a field keeps back into it when it differs from what was
+// typed, with the caret or selection where it was.
+void KeepFieldText(DialogHost& host, int id, std::string* text, std::string kept)
+{
+    if (kept == *text)
+        return;
+    *text = std::move(kept);
+    const FieldSelection selection = host.GetFieldSelection(id);
+    host.SetFieldText(id, *text);
+    host.SetFieldSelection(id, selection);
+}
+
+std::vector<std::string> SymbologyEntries()
+{
+    std::vector<std::string> entries;
+    for (const Symbology kind : AllSymbologies)
+        entries.emplace_back(SymbologyDisplayName(kind));
+    return entries;
+}
+
+// A new symbology keeps the module width and the bar height: the width,
+// which is that of the main symbol's modules, follows their count. The
+// value keeps what the new symbology's field takes.
+void ChangeSymbology(MainDialog& dialog)
+{
+    DialogHost& host = *dialog.Host;
+    BarcodeSettings& s = dialog.Settings;
+    const int index = host.GetListSelection(IdSymbolList);
+    if (index < 0 || static_cast<std::size_t>(index) >= AllSymbologies.size())
+        return;
+    const Symbology kind = AllSymbologies[static_cast<std::size_t>(index)];
+    if (kind == s.Kind)
+        return;
+    dialog.UpdatingFields = true;
+    ReadSettings(dialog);
+    const bool widthAsSwitched = !dialog.SwitchedWidthText.empty() &&
+                                 host.GetFieldText(IdWidthField) == dialog.SwitchedWidthText;
+    const double width = KeepModuleWidthMm(widthAsSwitched ? dialog.SwitchedWidthMm : s.WidthMm, s.Kind, kind);
+    s.Kind = kind;
+    host.SetFieldCharacters(IdValueField, ValueFieldKeys(kind));
+    const std::string valueFrom = s.ValueText == dialog.SwitchedValueText ? dialog.SwitchedValueFrom : s.ValueText;
+    s.ValueText = KeepValueTextFor(kind, valueFrom);
+    host.SetFieldText(IdValueField, s.ValueText);
+    s.WidthMm = width;
+    SetFieldDouble(host, IdWidthField, s.WidthMm, SizeDecimals);
+    ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, true);
+    ReadSettings(dialog);
+    dialog.SwitchedWidthMm = width;
+    dialog.SwitchedWidthText = host.GetFieldText(IdWidthField);
+    dialog.SwitchedValueFrom = valueFrom;
+    dialog.SwitchedValueText = s.ValueText;
+    dialog.UpdatingFields = false;
+    RefreshPreview(dialog);
+}
+
 // The whole symbol is not needed for painting: the frame shows its top-left
 // corner when it is larger, so only that corner is drawn, at a cost bounded
 // by the frame's pixels whatever the resolution and zoom.
@@ -54,8 +115,7 @@ void RenderPreview(MainDialog& dialog)
     const FrameSize frame = dialog.Host->GetPreviewFrameSize();
     // A failed preview is not reported: the frame shows what the render
     // left, white for a short value.
-    RenderBarcodeCorner(&dialog.PreviewImage, s.ValueText.c_str(), ZoomedWidthMm(s), ZoomedHeightMm(s), s.ScreenDpi,
-                        0.0, frame.Width, frame.Height);
+    RenderSettingsCorner(s, s.ScreenDpi, &dialog.PreviewImage, frame.Width, frame.Height);
     dialog.Host->RepaintPreview();
 }
 
@@ -93,7 +153,16 @@ void InitMainDialog(MainDialog& dialog)
     dialog.PreviewImage = BarcodeImage{};
     dialog.Figures = FiguresLine{};
     dialog.CommandRunning = false;
+    dialog.SwitchedWidthMm = 0.0;
+    dialog.SwitchedWidthText.clear();
+    dialog.SwitchedValueFrom.clear();
+    dialog.SwitchedValueText.clear();
     BarcodeSettings& s = dialog.Settings;
+    s.Kind = Symbology::Ean13;
+    const std::vector<std::string> entries = SymbologyEntries();
+    host.SetListEntries(IdSymbolList, entries);
+    host.SetListSelection(IdSymbolList, 0);
+    host.SetFieldCharacters(IdValueField, ValueFieldKeys(s.Kind));
     s.WidthMm = StartWidthMm;
     s.HeightMm = StartHeightMm;
     s.ZoomPercent = StartZoomPercent;
@@ -105,6 +174,7 @@ void InitMainDialog(MainDialog& dialog)
     SetFieldDouble(host, IdImageDpiField, s.ImageDpi, WholeDecimals);
     SetFieldDouble(host, IdScreenDpiField, s.ScreenDpi, WholeDecimals);
     host.SetFieldText(IdValueField, StartValueText);
+    host.SetFieldText(IdAddOnField, "");
     s.RecordResolution = host.IsButtonChecked(IdRecordResolution);
     dialog.UpdatingFields = false;
 }
@@ -118,18 +188,22 @@ void ReadSettings(MainDialog& dialog)
 {
     DialogHost& host = *dialog.Host;
     BarcodeSettings& s = dialog.Settings;
-    s.ValueText = host.GetFieldText(IdValueField);
+    const std::string value = host.GetFieldText(IdValueField);
+    s.AddOnText = host.GetFieldText(IdAddOnField);
     ClampField(host, IdWidthField, &s.WidthMm, 0.0, MaxSizeMm, SizeDecimals, false);
     ClampField(host, IdHeightField, &s.HeightMm, 0.0, MaxSizeMm, SizeDecimals, false);
     ClampField(host, IdZoomField, &s.ZoomPercent, 0.0, MaxZoomPercent, WholeDecimals, false);
     ClampField(host, IdImageDpiField, &s.ImageDpi, 0.0, MaxDpi, WholeDecimals, false);
     ClampField(host, IdScreenDpiField, &s.ScreenDpi, 0.0, MaxDpi, WholeDecimals, false);
-    if (s.ValueText.size() > ValueLength) {
-        s.ValueText.resize(ValueLength);
-        const FieldSelection selection = host.GetFieldSelection(IdValueField);
-        host.SetFieldText(IdValueField, s.ValueText);
-        host.SetFieldSelection(IdValueField, selection);
+    // Only a value the user changed is cut. A change of symbology keeps the
+    // text, even where it is too long for the new one: the list's arrow keys
+    // step through every entry on the way to the one wanted, and a value cut
+    // to EAN-8's eight characters on the way would be lost for good.
+    if (value != s.ValueText) {
+        s.ValueText = value;
+        KeepFieldText(host, IdValueField, &s.ValueText, CutValueText(s.Kind, value));
     }
+    KeepFieldText(host, IdAddOnField, &s.AddOnText, CutAddOnText(s.AddOnText));
 }
 
 void RefreshPreview(MainDialog& dialog)
@@ -182,6 +256,9 @@ void HandleCommand(MainDialog& dialog, int id)
         break;
     case IdSuggestScreenWidth:
         ApplySuggestedWidth(dialog, dialog.Settings.ScreenDpi);
+        break;
+    case IdSymbolList:
+        ChangeSymbology(dialog);
         break;
     case IdRecordResolution:
         // Changes the files only, not the preview.

@@ -19,6 +19,19 @@ struct MainDialog {
     // While Copy or Save works off the interface thread; neither starts
     // again until it is over.
     bool CommandRunning;
+    // The width a change of symbology computed, before the width field
+    // rounded it to two decimals, and the text the field was given. While
+    // the field still shows that text the next change starts from the exact
+    // width, so that switching back and forth keeps the module width rather
+    // than letting each round trip move it by a hundredth.
+    double SwitchedWidthMm;
+    std::string SwitchedWidthText;
+    // The same for the value: the text a change of symbology started from
+    // and the text it left, without the characters the new symbology does
+    // not take. Stepping through the list and back gives an ISBN its
+    // hyphens again.
+    std::string SwitchedValueFrom;
+    std::string SwitchedValueText;
 };
 
 // Writes the start values into the fields and takes the check box's state,
@@ -29,10 +42,11 @@ void InitMainDialog(MainDialog& dialog);
 // Releases the preview image; the dialog is gone after this.
 void CloseMainDialog(MainDialog& dialog);
 
-// Any notification of the six edit fields: text changed, focus gained or lost.
+// Any notification of the seven edit fields: text changed, focus gained or lost.
 void HandleFieldNotification(MainDialog& dialog, int id);
 
-// A button, a click on the check box, or the Enter (1) or Escape (2) key.
+// A button, a click on the check box, a choice of symbology, or the Enter
+// (1) or Escape (2) key.
 void HandleCommand(MainDialog& dialog, int id);
 
 // One step of the zoom arrows: delta > 0 up, < 0 down, 0 nothing.

@@ -2,8 +2,8 @@
 
 #include "barcode/BarcodeImage.h"
 #include "barcode/PlanLayout.h"
-#include "barcode/Ean13.h"
 #include "imagefile/OutputFormats.h"
+#include "settings/SymbolSettings.h"
 
 #include <cstdint>
 
@@ -20,9 +20,9 @@ std::string PixelSize(const PlanLayout& layout)
 
 std::string RefuseNoSymbol(const BarcodeSettings& settings)
 {
-    Ean13Symbol symbol{};
+    SymbolPlan plan;
     if (CheckOutputSize(settings, nullptr).Verdict == OutputSizeVerdict::NoSymbol ||
-        !EncodeEan13(settings.ValueText.c_str(), &symbol))
+        !PlanOutputSymbol(settings, &plan))
         return NoBarcodeMessage;
     return {};
 }

@@ -11,8 +11,9 @@
 // What Copy and Save say when the settings give no symbol.
 inline constexpr const char* NoBarcodeMessage = "Barcode cannot be generated";
 
-// NoBarcodeMessage when the value does not begin with 12 digits or the
-// settings give an image without pixels; empty otherwise.
+// NoBarcodeMessage when the settings encode no symbol (an EAN-13 value not
+// beginning with 12 digits, say) or give an image without pixels; empty
+// otherwise.
 std::string RefuseNoSymbol(const BarcodeSettings& settings);
 
 // Why the output image cannot be made in the format (null for the

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,21 @@ namespace {
 QRect ToRect(const PixelGeometry& g)
 {
     return QRect(g.X, g.Y, g.Width, g.Height);
+}
+
+constexpr char SymbolHelpText[] =
+    "The kind of barcode: EAN-13, EAN-8, UPC-A or UPC-E, or the EAN-13 of a book's ISBN, a score's ISMN or a "
+    "serial's ISSN.\n"
+    "A new kind keeps the width of a module and the height of the bars; the width shown follows the number of "
+    "modules.";
+constexpr char AddOnHelpText[] =
+    "2 or 5 digits printed as a small symbol right of the main one: a serial's issue number or a book's price.\n"
+    "They may also follow the value after a \"+\", as in 9780306406157+51234.";
+
+// Whether a label's text gives a mnemonic: an "&" not doubled.
+bool HasMnemonic(const QString& text)
+{
+    return text.contains(QRegularExpression(QStringLiteral("(^|[^&])&[^&]")));
 }
 
 } // namespace
@@ -67,8 +83,18 @@ QtMainDialog::QtMainDialog(QWidget* parent, ScanCheckFunction scanCheck) : QDial
     const QString helpText = QString::fromLatin1(SuggestWidthHelpText);
     CreateToolTip(Control(IdSuggestImageWidth), helpText);
     CreateToolTip(Control(IdSuggestScreenWidth), helpText);
+    CreateToolTip(Control(IdSymbolList), QString::fromUtf8(SymbolHelpText));
+    CreateToolTip(Control(IdAddOnField), QString::fromUtf8(AddOnHelpText));
 
     InitMainDialog(dialog_);
+    // The symbology chosen last, as if chosen again: the start width then
+    // has its module width.
+    const Symbology remembered = LoadSymbologyChoice();
+    const auto found = std::find(AllSymbologies.begin(), AllSymbologies.end(), remembered);
+    if (remembered != dialog_.Settings.Kind && found != AllSymbologies.end()) {
+        SetListSelection(IdSymbolList, static_cast<int>(found - AllSymbologies.begin()));
+        HandleCommand(dialog_, IdSymbolList);
+    }
     // The value field, the first tab stop, takes the focus as the dialog
     // opens, and its focus notification makes the first real render. It is
     // delivered here rather than left to the window's activation, which
@@ -102,6 +128,8 @@ void QtMainDialog::CreateControls()
     const DialogBaseUnits units = MeasureFontBaseUnits(fontMetrics());
     const QRegularExpression digits(QStringLiteral("[0-9]*"));
     QWidget* previousInTabOrder = nullptr;
+    // A label's mnemonic takes the focus to the control that follows it.
+    QLabel* labelWithMnemonic = nullptr;
 
     for (const TemplateControl& c : MainDialogTemplate) {
         const QRect rect = ToRect(DialogUnitsToPixels(units, c.X, c.Y, c.Width, c.Height));
@@ -112,9 +140,23 @@ void QtMainDialog::CreateControls()
             preview_ = new PreviewFrame(&dialog_.PreviewImage, this);
             widget = preview_;
             break;
-        case ControlKind::Label:
-            widget = new QLabel(text, this);
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, this);
+            labelWithMnemonic = HasMnemonic(text) ? label : nullptr;
+            widget = label;
             break;
+        }
+        case ControlKind::DropDown: {
+            auto* list = new QComboBox(this);
+            // The user's choices only (mouse, keys, wheel); the program's own
+            // selection is not a choice.
+            connect(list, &QComboBox::activated, this, [this, id = c.Id] {
+                HandleCommand(dialog_, id);
+                StoreSymbologyChoice(dialog_.Settings.Kind);
+            });
+            widget = list;
+            break;
+        }
         case ControlKind::Field: {
             auto* field = new QLineEdit(text, this);
             if (c.DigitsOnly)
@@ -165,6 +207,10 @@ void QtMainDialog::CreateControls()
         if (c.Id != IdLabel) {
             widget->setObjectName(ControlObjectName(c.Id));
             controls_[c.Id] = widget;
+            if (labelWithMnemonic) {
+                labelWithMnemonic->setBuddy(widget);
+                labelWithMnemonic = nullptr;
+            }
         }
         if (widget->focusPolicy() != Qt::NoFocus) {
             if (previousInTabOrder)
@@ -234,6 +280,11 @@ QLineEdit* QtMainDialog::Field(int id) const
     return qobject_cast<QLineEdit*>(Control(id));
 }
 
+QComboBox* QtMainDialog::List(int id) const
+{
+    return qobject_cast<QComboBox*>(Control(id));
+}
+
 int QtMainDialog::FieldId(const QObject* object) const
 {
     for (const auto& [id, control] : controls_)
@@ -281,6 +332,44 @@ void QtMainDialog::SetFieldSelection(int id, FieldSelection selection)
         field->setCursorPosition(start);
     else
         field->setSelection(start, end - start);
+}
+
+void QtMainDialog::SetListEntries(int id, std::span<const std::string> entries)
+{
+    QComboBox* list = List(id);
+    if (!list)
+        return;
+    list->clear();
+    for (const std::string& entry : entries)
+        list->addItem(QString::fromStdString(entry));
+    list->setCurrentIndex(-1);
+}
+
+int QtMainDialog::GetListSelection(int id)
+{
+    const QComboBox* list = List(id);
+    return list ? list->currentIndex() : -1;
+}
+
+void QtMainDialog::SetListSelection(int id, int index)
+{
+    if (QComboBox* list = List(id))
+        list->setCurrentIndex(index);
+}
+
+void QtMainDialog::SetFieldCharacters(int id, std::string_view characters)
+{
+    QLineEdit* field = Field(id);
+    if (!field)
+        return;
+    QString set;
+    for (const char c : characters)
+        set += QRegularExpression::escape(QString(QLatin1Char(c)));
+    const QRegularExpression pattern(QStringLiteral("[%1]*").arg(set));
+    // One validator at a time: the one of the symbology before goes.
+    const QValidator* old = field->validator();
+    field->setValidator(new QRegularExpressionValidator(pattern, field));
+    delete old;
 }
 
 bool QtMainDialog::IsButtonChecked(int id)

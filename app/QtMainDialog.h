@@ -11,6 +11,7 @@
 #include <thread>
 
 class FiguresLabel;
+class QComboBox;
 class QLineEdit;
 class PreviewFrame;
 class ScanCheckRunner;
@@ -44,6 +45,10 @@ public:
     void SetFieldText(int id, const std::string& text) override;
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
+    void SetListEntries(int id, std::span<const std::string> entries) override;
+    int GetListSelection(int id) override;
+    void SetListSelection(int id, int index) override;
+    void SetFieldCharacters(int id, std::string_view characters) override;
     bool IsButtonChecked(int id) override;
     void SetLineText(int id, const std::string& text) override;
     void RequestScanCheck(const ScanCheckRequest& request) override;
@@ -72,6 +77,7 @@ private:
     void CreateShortcuts();
     QWidget* CreateZoomArrows(int arrowWidth);
     QLineEdit* Field(int id) const;
+    QComboBox* List(int id) const;
     int FieldId(const QObject* object) const;
     void FinishBackground(const std::function<void()>& done);
 

@@ -1,9 +1,12 @@
 #include "app/RememberedChoices.h"
 
+#include "barcode/EncodeSymbol.h"
 #include "generated/ProductIdentity.h"
 
 #include <QSettings>
 #include <QString>
+
+#include <string>
 
 namespace {
 
@@ -48,4 +51,26 @@ void StoreSaveLocation(const SaveLocation& location)
     QSettings settings = OpenSettings();
     settings.setValue(QString::fromLatin1(SaveFolderKey), location.Folder);
     settings.setValue(QString::fromLatin1(SaveExtensionKey), location.Extension);
+}
+
+namespace {
+
+constexpr const char* SymbologyKey = "Symbol/Symbology";
+
+} // namespace
+
+Symbology LoadSymbologyChoice()
+{
+    const std::string name = OpenSettings().value(QString::fromLatin1(SymbologyKey)).toString().toStdString();
+    Symbology kind = Symbology::Ean13;
+    if (!FindSymbology(name, &kind))
+        return Symbology::Ean13;
+    return kind;
+}
+
+void StoreSymbologyChoice(Symbology kind)
+{
+    const std::string_view name = SymbologyOptionName(kind);
+    OpenSettings().setValue(QString::fromLatin1(SymbologyKey),
+                            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "barcode/SymbolPlan.h"
+
 #include <QString>
 
 // The choices the window keeps from one run to the next, in the user's
@@ -18,3 +20,8 @@ struct SaveLocation {
 };
 SaveLocation LoadSaveLocation();
 void StoreSaveLocation(const SaveLocation& location);
+
+// The symbology the user chose last; EAN-13 until one is chosen, and for a
+// name this version does not know. Stored by its command-line name.
+Symbology LoadSymbologyChoice();
+void StoreSymbologyChoice(Symbology kind);

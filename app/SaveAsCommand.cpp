@@ -1,10 +1,10 @@
 #include "app/SaveAsCommand.h"
 
 #include "app/OutputCheck.h"
-#include "barcode/Ean13.h"
 #include "imagefile/ByteSink.h"
 #include "imagefile/OutputFormats.h"
 #include "settings/MakeOutput.h"
+#include "settings/SymbolSettings.h"
 
 #include <memory>
 #include <utility>
@@ -19,12 +19,12 @@ std::vector<FileType> MakeSaveFileTypes()
     return types;
 }
 
-std::string ProposedSaveName(const std::string& value)
+std::string ProposedSaveName(const BarcodeSettings& settings)
 {
-    Ean13Symbol symbol{};
-    if (!EncodeEan13(value.c_str(), &symbol))
+    SymbolPlan plan;
+    if (!PlanOutputSymbol(settings, &plan))
         return {};
-    return std::string(symbol.Digits.begin(), symbol.Digits.end());
+    return plan.AddOn.empty() ? plan.Number : plan.Number + '+' + plan.AddOn;
 }
 
 bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::function<void()> ended)
@@ -34,7 +34,7 @@ bool RunSaveAsCommand(DialogHost& host, const BarcodeSettings& settings, std::fu
         host.ShowErrorBox(refusal);
         return false;
     }
-    std::string name = ProposedSaveName(settings.ValueText);
+    std::string name = ProposedSaveName(settings);
     // No length limit on the name: the toolkit's dialog hands back any path.
     if (!host.ChooseFileName(name, SaveFileTypes, "Save"))
         return false;

@@ -12,10 +12,11 @@
 std::vector<FileType> MakeSaveFileTypes();
 inline const std::vector<FileType> SaveFileTypes = MakeSaveFileTypes();
 
-// The name Save proposes: the 13 digits printed under the bars (the value's
-// 12 and the check digit), without folder or extension, which the host adds;
-// empty for a value too short to encode.
-std::string ProposedSaveName(const std::string& value);
+// The name Save proposes: the number a reader returns (an EAN-13's 13
+// digits, its check digit included; an ISBN's EAN-13), and "+" and the
+// add-on where there is one, without folder or extension, which the host
+// adds; empty for settings that encode no symbol.
+std::string ProposedSaveName(const BarcodeSettings& settings);
 
 // Asks for a file name, proposing ProposedSaveName, and writes the file:
 // the settings rendered at ImageDpi, or for a vector format the symbol's

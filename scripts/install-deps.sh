@@ -26,6 +26,9 @@ packages=(
   # librsvg's rsvg-convert and libxml2's xmllint.
   poppler-utils qpdf ghostscript librsvg2-bin libxml2-utils
   xvfb xdotool xclip x11-utils libxtst-dev
+  # The app's figures line read from outside, as a screen reader reads it:
+  # a D-Bus session, the accessibility bus and its Python bindings.
+  dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file desktop-file-utils appstream lintian man-db
 )
 

@@ -83,6 +83,13 @@ void ScriptedHost::Click(int id)
     PaintIfAsked();
 }
 
+void ScriptedHost::Choose(int id, int index)
+{
+    ListSelections[id] = index;
+    HandleCommand(Dialog, id);
+    PaintIfAsked();
+}
+
 void ScriptedHost::PaintIfAsked()
 {
     if (!PaintAsked)
@@ -122,6 +129,28 @@ void ScriptedHost::SetFieldSelection(int id, FieldSelection selection)
 {
     const int end = static_cast<int>(Fields[id].size());
     Selections[id] = {std::clamp(selection.Start, 0, end), std::clamp(selection.End, 0, end)};
+}
+
+void ScriptedHost::SetListEntries(int id, std::span<const std::string> entries)
+{
+    ListEntries[id].assign(entries.begin(), entries.end());
+    ListSelections[id] = -1;
+}
+
+int ScriptedHost::GetListSelection(int id)
+{
+    const auto found = ListSelections.find(id);
+    return found == ListSelections.end() ? -1 : found->second;
+}
+
+void ScriptedHost::SetListSelection(int id, int index)
+{
+    ListSelections[id] = index;
+}
+
+void ScriptedHost::SetFieldCharacters(int id, std::string_view characters)
+{
+    FieldCharacters[id] = characters;
 }
 
 bool ScriptedHost::IsButtonChecked(int id)

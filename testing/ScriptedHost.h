@@ -37,6 +37,8 @@ public:
     void Press(int id);
     // The user clicks a check box: its state flips, then the dialog hears of it.
     void Click(int id);
+    // The user chooses an entry of a drop-down list, then the dialog hears of it.
+    void Choose(int id, int index);
 
     // The event loop's turn after a notification or command: an asked-for
     // paint copies the preview image to Shown. The user actions above end
@@ -58,6 +60,10 @@ public:
     void SetFieldText(int id, const std::string& text) override;
     FieldSelection GetFieldSelection(int id) override;
     void SetFieldSelection(int id, FieldSelection selection) override;
+    void SetListEntries(int id, std::span<const std::string> entries) override;
+    int GetListSelection(int id) override;
+    void SetListSelection(int id, int index) override;
+    void SetFieldCharacters(int id, std::string_view characters) override;
     bool IsButtonChecked(int id) override;
     void SetLineText(int id, const std::string& text) override;
     void RequestScanCheck(const ScanCheckRequest& request) override;
@@ -77,6 +83,9 @@ public:
     std::map<int, std::string> Fields;
     std::map<int, FieldSelection> Selections;
     std::map<int, bool> Checked;       // the check boxes; set one before Open for a remembered choice
+    std::map<int, std::vector<std::string>> ListEntries;
+    std::map<int, int> ListSelections;
+    std::map<int, std::string> FieldCharacters;   // what the keyboard may enter, where the dialog said
     std::vector<int> Notifications;   // ids, in the order delivered
     int FieldReads = 0;
 

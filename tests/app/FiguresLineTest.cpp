@@ -87,8 +87,8 @@ TEST(FiguresLine, SettingsWithoutAnImageSayWhyAndAskForNoCheck)
         const char* Value;
         const char* Expected;
     } cases[] = {
-        {"01234567890", "no barcode: the value needs 12 digits"},
-        {"", "no barcode: the value needs 12 digits"},
+        {"01234567890", "no barcode: the value takes 12 digits, or 13 whose last is the check digit"},
+        {"", "no barcode: the value takes 12 digits, or 13 whose last is the check digit"},
         {"012345678901", "no image at these settings"},
     };
     for (const auto& c : cases) {
@@ -197,6 +197,26 @@ TEST(FiguresLine, SettingsOfTheSameImageLeaveTheLineAlone)
     otherValue.ValueText = "400638133393";
     FiguresLine copy = line;
     EXPECT_TRUE(UpdateFiguresLine(copy, otherValue).Changed);
+
+    // The symbology, the add-on and its gap make another symbol of the same
+    // value: the line must not keep the figures and the check of the old one.
+    const struct {
+        const char* Name;
+        void (*Change)(BarcodeSettings&);
+    } symbolChanges[] = {
+        {"symbology", [](BarcodeSettings& c) { c.Kind = Symbology::UpcA; }},
+        {"add-on", [](BarcodeSettings& c) { c.AddOnText = "12"; }},
+        {"add-on gap", [](BarcodeSettings& c) { c.AddOnGapModules = 10; }},
+    };
+    for (const auto& change : symbolChanges) {
+        SCOPED_TRACE(change.Name);
+        BarcodeSettings changed = line.Settings;
+        change.Change(changed);
+        FiguresLine other = line;
+        EXPECT_TRUE(UpdateFiguresLine(other, changed).Changed);
+        EXPECT_GT(other.Generation, line.Generation);
+        EXPECT_NE(other.Scan, ScanStatus::Scans);
+    }
 }
 
 // Through the dialog: every edit sets the line, a change to a setting without
@@ -210,7 +230,7 @@ TEST(MainDialogFiguresLine, FollowsTheEditsAndWithdrawsAWaitingCheck)
     EXPECT_FALSE(host.Lines[IdFiguresLine].empty());
 
     host.Type(IdValueField, "01234567890");
-    EXPECT_EQ(host.Lines[IdFiguresLine], "no barcode: the value needs 12 digits");
+    EXPECT_EQ(host.Lines[IdFiguresLine], "no barcode: the value takes 12 digits, or 13 whose last is the check digit");
     EXPECT_FALSE(host.WaitingCheck);
 
     host.Type(IdValueField, "012345678901");

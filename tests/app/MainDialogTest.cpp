@@ -467,7 +467,9 @@ TEST_F(MainDialogTest, SaveProposesTheThirteenDigitsOfTheValue)
         ASSERT_EQ(host.FileDialogs.size(), 1u) << c.Value;
         EXPECT_EQ(host.FileDialogs[0].ProposedName, c.Proposed) << c.Value;
     }
-    EXPECT_EQ(ProposedSaveName("01234567890"), "");
+    BarcodeSettings tooShort{};
+    tooShort.ValueText = "01234567890";
+    EXPECT_EQ(ProposedSaveName(tooShort), "");
     EXPECT_TRUE(host.ErrorBoxes.empty());
 }
 

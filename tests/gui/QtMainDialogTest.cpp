@@ -9,6 +9,7 @@
 #include "app/ScanCheckRunner.h"
 #include "app/ToolTip.h"
 #include "generated/ProductIdentity.h"
+#include "settings/SymbolSettings.h"
 #include "tests/support/HeapPeak.h"
 
 #include <QAbstractEventDispatcher>
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@
 #include <QCursor>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -117,6 +121,33 @@ DialogBaseUnits BaseUnitsOf(const QWidget& widget)
 
 const QString Checking = QString::fromUtf8("checking\u2026");
 
+// What zbarimg reads from an image file with the whole EAN/UPC family and
+// the add-ons enabled: one line a symbol, sorted. UPC-A is read as its 12
+// digits, an ISBN, ISMN or ISSN as its EAN-13, an add-on on a line of its own.
+QStringList ReadWithZbar(const QString& path)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--nodbus"), QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable"), QStringLiteral("-Sean8.enable"),
+                QStringLiteral("-Supca.enable"), QStringLiteral("-Supce.enable"), QStringLiteral("-Sean2.enable"),
+                QStringLiteral("-Sean5.enable"), path});
+    if (!zbar.waitForFinished(60000))
+        return {QStringLiteral("zbarimg did not finish")};
+    QStringList lines = QString::fromLatin1(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+// The mnemonic letter of a control's text, lowercase; 0 for none.
+char MnemonicOf(const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        if (*c == '&' && c[1] && c[1] != '&')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(c[1])));
+    return 0;
+}
+
 // How long a window may take to become active: long enough that only a
 // window that never does fails, however loaded the machine.
 constexpr int WindowDeadlineMs = 60000;
@@ -188,8 +219,8 @@ private slots:
     {
         const DialogBaseUnits units = BaseUnitsOf(*dialog_);
         QVERIFY(units.CharWidth > 0 && units.CharHeight > 0);
-        QCOMPARE(dialog_->size(), QSize(DialogUnitsToPixelsX(units, 380), DialogUnitsToPixelsY(units, 224)));
-        for (int id : {IdPreviewFrame, IdValueField, IdWidthField, IdImageDpiField, IdSuggestImageWidth,
+        QCOMPARE(dialog_->size(), QSize(DialogUnitsToPixelsX(units, 380), DialogUnitsToPixelsY(units, 249)));
+        for (int id : {IdPreviewFrame, IdSymbolList, IdValueField, IdAddOnField, IdWidthField, IdImageDpiField, IdSuggestImageWidth,
                        IdRecordResolution, IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit}) {
             const TemplateControl* c = nullptr;
             for (const TemplateControl& t : MainDialogTemplate)
@@ -214,7 +245,7 @@ private slots:
             }
         }
         // The arrows take the right end of the zoom field's place.
-        const PixelGeometry zoom = DialogUnitsToPixels(units, 10, 95, 32, 12);
+        const PixelGeometry zoom = DialogUnitsToPixels(units, 10, 120, 32, 12);
         const QRect arrows = dialog_->Control(IdZoomArrows)->geometry();
         QCOMPARE(arrows.left() + arrows.width(), zoom.X + zoom.Width);
         QCOMPARE(Field(IdZoomField)->geometry().left() + Field(IdZoomField)->width(), arrows.left());
@@ -388,17 +419,224 @@ private slots:
     void tabOrderIsTheTemplateOrder()
     {
         QStringList order;
-        QWidget* w = Field(IdValueField);
+        QWidget* w = dialog_->Control(IdSymbolList);
         do {
             if (w->focusPolicy() & Qt::TabFocus && w->isVisible())
                 order << w->objectName();
             w = w->nextInFocusChain();
-        } while (w != Field(IdValueField));
+        } while (w != dialog_->Control(IdSymbolList));
         QStringList expected;
-        for (int id : {IdValueField, IdWidthField, IdHeightField, IdZoomField, IdImageDpiField, IdSuggestImageWidth,
+        for (int id : {IdSymbolList, IdValueField, IdAddOnField, IdWidthField, IdHeightField, IdZoomField, IdImageDpiField, IdSuggestImageWidth,
                        IdRecordResolution, IdScreenDpiField, IdSuggestScreenWidth, IdAbout, IdCopy, IdSaveAs, IdExit})
             expected << ControlObjectName(id);
         QCOMPARE(order, expected);
+    }
+
+    // Above the value, EAN-13 first and chosen; the value field keeps the
+    // first focus, so digits typed as the window opens still go there, and
+    // Shift+Tab from it reaches the list.
+    void theSymbolListOpensOnEan13AndTheValueKeepsTheFocus()
+    {
+        auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+        QVERIFY(list);
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
+        QCOMPARE(names, QStringList({"EAN-13", "EAN-8", "UPC-A", "UPC-E", "ISBN", "ISMN", "ISSN"}));
+        QCOMPARE(list->currentIndex(), 0);
+        QVERIFY(list->geometry().bottom() < Field(IdValueField)->geometry().top());
+        QVERIFY(Field(IdAddOnField)->geometry().left() > Field(IdValueField)->geometry().right());
+
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get(), WindowDeadlineMs));
+        QCOMPARE(QApplication::focusWidget(), Field(IdValueField));
+        // The window's activation selects the whole value: digits replace it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("590123412345"));
+        QCOMPARE(Field(IdValueField)->text(), QStringLiteral("590123412345"));
+        QCOMPARE(dialog_->Logic().Settings.ValueText, std::string("590123412345"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // The keyboard enters what the chosen symbology's forms have and
+    // nothing else; a switch keeps what the new one takes.
+    void theValueFieldTakesTheChosenSymbologysCharacters()
+    {
+        const struct {
+            int Index;
+            const char* Typed;
+            const char* Shown;
+        } cases[] = {
+            {4, "978-0-306-40615-7+51234", "978-0-306-40615-7+51234"},   // ISBN
+            {4, "0-306-40615-X", "0-306-40615-X"},
+            {6, "0317-847X 00+05", "0317-847X 00+05"},                   // ISSN
+            {5, "M-060-11561-5", "M-060-11561-5"},                       // ISMN
+            {0, "a-X 59012341234M5", "590123412345"},                    // EAN-13
+            {1, "9638-5074", "96385074"},                                // EAN-8
+        };
+        auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+        for (const auto& c : cases) {
+            list->setFocus();
+            while (list->currentIndex() != c.Index)
+                QTest::keyClick(list, list->currentIndex() < c.Index ? Qt::Key_Down : Qt::Key_Up);
+            QLineEdit* value = Field(IdValueField);
+            value->setFocus();
+            value->selectAll();
+            QTest::keyClick(value, Qt::Key_Delete);
+            QTest::keyClicks(value, QString::fromLatin1(c.Typed));
+            QCOMPARE(value->text(), QString::fromLatin1(c.Shown));
+            QCOMPARE(dialog_->Logic().Settings.ValueText, std::string(c.Shown));
+        }
+        // From the ISBN's form to EAN-13's, through EAN-8 and UPC-A on the
+        // way: the hyphens go, the digits stay.
+        ReplaceField(IdValueField, "");
+        list->setFocus();
+        while (list->currentIndex() != 4)
+            QTest::keyClick(list, Qt::Key_Down);
+        ReplaceField(IdValueField, "978-0-306-40615-7");
+        while (list->currentIndex() != 0)
+            QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(Field(IdValueField)->text(), QStringLiteral("9780306406157"));
+    }
+
+    // The next window opens on the symbology chosen last, its width that of
+    // the start width's modules, the value field still first to take keys.
+    void theSymbolChoiceIsRemembered()
+    {
+        const struct {
+            int Downs;          // from the entry chosen before
+            const char* Name;
+            const char* Width;
+        } choices[] = {{3, "UPC-E", "16.83"}, {-3, "EAN-13", "31.35"}, {1, "EAN-8", "22.11"}};
+        for (const auto& choice : choices) {
+            auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+            list->setFocus();
+            for (int i = 0; i < std::abs(choice.Downs); ++i)
+                QTest::keyClick(list, choice.Downs > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(list->currentText(), QString::fromLatin1(choice.Name));
+
+            dialog_ = std::make_unique<QtMainDialog>();
+            dialog_->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+            list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+            QCOMPARE(list->currentText(), QString::fromLatin1(choice.Name));
+            QCOMPARE(QString::fromUtf8(SymbologyDisplayName(dialog_->Logic().Settings.Kind).data()),
+                     QString::fromLatin1(choice.Name));
+            QCOMPARE(Field(IdWidthField)->text(), QString::fromLatin1(choice.Width));
+            QCOMPARE(dialog_->focusWidget(), Field(IdValueField));
+        }
+    }
+
+    // No two controls share a mnemonic; the new labels' take the focus to
+    // their controls. Both new controls explain themselves.
+    void theSymbolAndAddOnLabelsHaveTheirOwnMnemonicsAndTips()
+    {
+        std::map<char, std::string> taken;
+        for (const TemplateControl& c : MainDialogTemplate) {
+            const char letter = MnemonicOf(c.Text);
+            if (!letter)
+                continue;
+            QVERIFY2(taken.emplace(letter, c.Text).second,
+                     qPrintable(QStringLiteral("%1 and %2 share Alt+%3").arg(c.Text, taken[letter].c_str()).arg(letter)));
+        }
+        QVERIFY(taken.count('y') && taken.count('d'));
+
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get(), WindowDeadlineMs));
+        QTest::keyClick(dialog_.get(), Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Field(IdAddOnField));
+        QTest::keyClick(dialog_.get(), Qt::Key_Y, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog_->Control(IdSymbolList));
+
+        for (int id : {IdSymbolList, IdAddOnField}) {
+            const auto tips = dialog_->Control(id)->findChildren<ToolTipWindow*>();
+            QCOMPARE(tips.size(), 1);
+            QVERIFY(!tips.front()->text().isEmpty());
+            QCOMPARE(tips.front()->textFormat(), Qt::PlainText);
+        }
+    }
+
+    // Every entry of the list in turn, chosen from the keyboard, with a
+    // value of its own: the preview (whole modules at 150 dpi) and the file
+    // Save writes read back as the number and its add-on.
+    void everySymbologyPreviewsAndSavesWhatItReads()
+    {
+        const struct {
+            const char* Value;
+            const char* AddOn;
+            QStringList Reads;   // sorted, as ReadWithZbar gives them
+        } entries[] = {
+            {"590123412345", "", {"5901234123457"}},
+            {"9638507", "", {"96385074"}},
+            {"01234567890", "12", {"012345678905", "12"}},
+            {"0123456", "", {"01234565"}},
+            {"978-0-306-40615-7", "51234", {"51234", "9780306406157"}},
+            {"979-0-060-11561-5", "", {"9790060115615"}},
+            {"0317-8471 00+05", "", {"05", "9770317847001"}},
+        };
+        QCOMPARE(std::size(entries), AllSymbologies.size());
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        dialog_->resize(dialog_->minimumSize() + QSize(300, 100));
+        ReplaceField(IdScreenDpiField, "150");
+        auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+        for (std::size_t i = 0; i < AllSymbologies.size(); ++i) {
+            const QString name = QString::fromUtf8(SymbologyDisplayName(AllSymbologies[i]).data(),
+                                                   static_cast<qsizetype>(SymbologyDisplayName(AllSymbologies[i]).size()));
+            if (i > 0) {
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Down);
+            }
+            QCOMPARE(list->currentText(), name);
+            QCOMPARE(dialog_->Logic().Settings.Kind, AllSymbologies[i]);
+            ReplaceField(IdValueField, entries[i].Value);
+            ReplaceField(IdAddOnField, entries[i].AddOn);
+            QCOMPARE(Field(IdValueField)->text(), QString::fromLatin1(entries[i].Value));
+            QTest::mouseClick(Button(IdSuggestScreenWidth), Qt::LeftButton);
+
+            const BarcodeImage& preview = dialog_->Logic().PreviewImage;
+            QVERIFY(preview.Pixels);
+            const QString previewFile = folder.filePath(QStringLiteral("preview-%1.png").arg(i));
+            QVERIFY(QImage(preview.Pixels, preview.Width, preview.Height, ImageStride(preview.Width),
+                           QImage::Format_BGR888)
+                        .save(previewFile));
+            QCOMPARE(ReadWithZbar(previewFile), entries[i].Reads);
+
+            const QString saved = folder.filePath(QStringLiteral("saved-%1.png").arg(i));
+            ModalScript script;
+            script.Then([&](QWidget* w) {
+                auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edit);
+                edit->setText(saved);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            QTest::mouseClick(Button(IdSaveAs), Qt::LeftButton);
+            WaitForCommand();
+            QCOMPARE(script.Seen, QStringList{"QFileDialog"});
+            QCOMPARE(ReadWithZbar(saved), entries[i].Reads);
+        }
+    }
+
+    // On an X server too: UPC-A with a 2-digit add-on keeps EAN-13's module
+    // (both are 95 modules wide), and its image is wider than EAN-13's 444
+    // pixels by the add-on: 138 modules of 3.898 pixels at least. The
+    // check reads both the number and the add-on.
+    void theFiguresLineFollowsUpcAWithAnAddOn()
+    {
+        auto* list = qobject_cast<QComboBox*>(dialog_->Control(IdSymbolList));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentText(), QStringLiteral("UPC-A"));
+        QCOMPARE(Field(IdWidthField)->text(), QStringLiteral("31.35"));
+        ReplaceField(IdValueField, "01234567890");
+        ReplaceField(IdAddOnField, "12");
+        QTRY_VERIFY_WITH_TIMEOUT(!FiguresText().endsWith(Checking), 60000);
+        const QRegularExpression figures(QString::fromUtf8(
+            "^(\\d+) \u00D7 (\\d+) px \u00B7 module 3\\.898 px \u00B7 100 % \u00B7 scans$"));
+        const QRegularExpressionMatch match = figures.match(FiguresText());
+        QVERIFY2(match.hasMatch(), qPrintable(FiguresText()));
+        QVERIFY2(match.captured(1).toInt() >= 538, qPrintable(FiguresText()));
     }
 
     void aThirteenthDigitIsCutWhereverItIsTyped()
@@ -419,7 +657,7 @@ private slots:
 
     void valueAndZoomTakeOnlyDigitsFromTheKeyboard()
     {
-        for (int id : {IdValueField, IdZoomField}) {
+        for (int id : {IdValueField, IdZoomField, IdAddOnField}) {
             QLineEdit* field = Field(id);
             const QString before = field->text();
             QTest::keyClick(field, Qt::Key_End);
@@ -1192,6 +1430,8 @@ private:
         QLineEdit* field = Field(id);
         field->setFocus();
         field->selectAll();
+        if (!*text)
+            QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, QString::fromLatin1(text));
     }
     static std::int32_t BigEndian32(const QByteArray& bytes, int at)

@@ -16,6 +16,7 @@
 #include "app/DialogHost.h"
 #include "app/MainDialog.h"
 #include "app/QtMainDialog.h"
+#include "app/ValueFieldRules.h"
 #include "barcode/BarcodeImage.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/SuggestWidth.h"
@@ -540,7 +541,7 @@ private:
     {
         const BarcodeSettings& s = dialog_.Logic().Settings;
         const std::string value = Field(IdValueField)->text().toStdString();
-        if (s.ValueText != value || value.size() > ValueLength)
+        if (s.ValueText != value || value != CutValueText(s.Kind, value))
             return "value field shows \"" + value + "\" but the setting is \"" + s.ValueText + "\"";
         for (const NumericField& f : NumericFields) {
             const std::string text = Field(f.Id)->text().toStdString();
