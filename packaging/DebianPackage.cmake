@@ -5,13 +5,15 @@ set(CPACK_PACKAGE_NAME lumistrand)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${LUMISTRAND_AUTHOR_NAME}")
 set(CPACK_PACKAGE_CONTACT "${LUMISTRAND_AUTHOR_NAME} <${LUMISTRAND_AUTHOR_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "EAN-13 barcode images of an exact physical size")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "EAN, UPC, ISBN and ISSN barcode images of an exact physical size")
 # The extended description as its lines appear in the package, under 80
 # characters each.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Lumistrand makes EAN-13 barcode images of an exact physical size: it"
-  "computes the check digit and draws the symbol with its guard bars, quiet"
-  "zones and printed digits for a width and bar height in millimetres, a zoom"
+  "Lumistrand makes retail and book barcode images of an exact physical size:"
+  "EAN-13, EAN-8, UPC-A and UPC-E with their 2- and 5-digit add-ons, ISBN,"
+  "ISMN and ISSN. It computes the check digit and draws the symbol with its"
+  "guard bars, quiet zones and printed digits (and the ISBN line above the"
+  "bars) for a width and bar height in millimetres, a zoom"
   "and a resolution in dots per inch. It writes PNG, JPEG and Targa images,"
   "and PDF, SVG and EPS files whose page is the symbol's exact size, all"
   "carrying author, software, copyright and creation-time metadata, and tells"
