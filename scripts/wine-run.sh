@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: wine-run.sh PROGRAM.exe [ARG...]
+#
+# The cross build's CMAKE_CROSSCOMPILING_EMULATOR, so ctest and
+# gtest_discover_tests call it in front of every test program. The exit
+# status is the program's own (Wine passes it through, modulo 256).
+#
+# The prefix is WINEPREFIX when set; otherwise the .wine folder of the
+# build folder holding the current directory (the nearest one up with a
+# CMakeCache.txt), else ./.wine. ctest runs each test in its own
+# subfolder, and a prefix per subfolder would cost a first start each.
+#
+# The first start in a fresh prefix takes many seconds; later starts are
+# quick only while a wineserver is running, so it is kept alive for
+# LUMISTRAND_WINESERVER_LINGER seconds (300 unless set) after the last
+# program ends rather than for ever, which would leave one stray server per
+# build folder behind.
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 PROGRAM.exe [ARG...]" >&2
+  exit 2
+fi
+
+if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
+  echo "$0: wine is not installed, so Windows programs cannot run here;" \
+       "scripts/install-windows-deps.sh installs it" >&2
+  exit 127
+fi
+
+findPrefix() {
+  local dir
+  dir=$(pwd -P)
+  while [ "$dir" != / ]; do
+    if [ -f "$dir/CMakeCache.txt" ]; then
+      echo "$dir/.wine"
+      return
+    fi
+    dir=$(dirname "$dir")
+  done
+  echo "$(pwd -P)/.wine"
+}
+
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX=$(findPrefix)
+fi
+export WINEPREFIX
+
+# Wine's own tracing goes to stderr and would mix with what the tests check.
+export WINEDEBUG=-all
+# The prefix is made without offering to download Mono and Gecko (which
+# would wait on a dialog, or on the network) and without the menu entries
+# and file associations it would otherwise write into the host's desktop.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+
+linger=${LUMISTRAND_WINESERVER_LINGER:-300}
+
+# Starts a lingering server for the prefix. When one is running already,
+# wineserver says nothing and exits with 2; that one will do, since its
+# linger time restarts when its last program ends. Should starting fail for
+# another reason, wine starts an ordinary server itself.
+startServer() {
+  wineserver -p"$linger" 2>/dev/null || true
+}
+
+# ctest -j starts several programs at once; only one may make the prefix,
+# and the others wait for it rather than each finding it half made. A mark
+# of our own says it is done: Wine writes its registry files only when the
+# server saves them, which with a lingering server may be minutes later.
+ready="$WINEPREFIX/.made-by-wine-run"
+if [ ! -f "$ready" ]; then
+  # wineserver wants the folder to be there already; Wine fills an empty one.
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$ready" ]; then
+      startServer
+      if ! wine wineboot --init >/dev/null 2>&1; then
+        echo "$0: could not make the Wine prefix $WINEPREFIX" >&2
+        exit 1
+      fi
+      touch "$ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+startServer
+
+exec wine "$@"
