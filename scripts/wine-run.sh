@@ -55,35 +55,42 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDE
 
 linger=${LUMISTRAND_WINESERVER_LINGER:-300}
 
-# Starts a lingering server for the prefix. When one is running already,
-# wineserver says nothing and exits with 2; that one will do, since its
-# linger time restarts when its last program ends. Should starting fail for
-# another reason, wine starts an ordinary server itself.
-startServer() {
-  wineserver -p"$linger" 2>/dev/null || true
+# Wine's server and the services it boots live on after the program ends,
+# and keep whatever files they inherited open: ctest waits for the end of a
+# test's output until the last holder closes it, so a server started with
+# the test's pipes would hold every such test for the whole linger time, and
+# one holding the lock below would stall every other run. So they are
+# started here, with none of our files, before the program runs.
+quietly() {
+  "$@" </dev/null >/dev/null 2>&1 9>&-
 }
 
-# ctest -j starts several programs at once; only one may make the prefix,
-# and the others wait for it rather than each finding it half made. A mark
-# of our own says it is done: Wine writes its registry files only when the
-# server saves them, which with a lingering server may be minutes later.
+# ctest -j starts several programs at once; only one may make the prefix or
+# start the server, and the others wait for it rather than each finding it
+# half made. A mark of our own says the prefix is made: Wine writes its
+# registry files only when the server saves them, which with a lingering
+# server may be minutes later.
 ready="$WINEPREFIX/.made-by-wine-run"
-if [ ! -f "$ready" ]; then
-  # wineserver wants the folder to be there already; Wine fills an empty one.
-  mkdir -p "$WINEPREFIX"
-  (
-    flock 9
-    if [ ! -f "$ready" ]; then
-      startServer
-      if ! wine wineboot --init >/dev/null 2>&1; then
-        echo "$0: could not make the Wine prefix $WINEPREFIX" >&2
-        exit 1
-      fi
-      touch "$ready"
+# wineserver wants the folder to be there already; Wine fills an empty one.
+mkdir -p "$WINEPREFIX"
+(
+  flock 9
+  # Exits with 2, having done nothing, when a server for this prefix is
+  # running already; its linger time restarts when its last program ends.
+  started=false
+  if quietly wineserver -p"$linger"; then
+    started=true
+  fi
+  if [ ! -f "$ready" ]; then
+    if ! quietly wine wineboot --init; then
+      echo "$0: could not make the Wine prefix $WINEPREFIX" >&2
+      exit 1
     fi
-  ) 9>"$WINEPREFIX.lock"
-fi
-
-startServer
+    touch "$ready"
+  elif $started; then
+    # A fresh session: its services start now rather than with the program.
+    quietly wine wineboot || true
+  fi
+) 9>"$WINEPREFIX.lock"
 
 exec wine "$@"
