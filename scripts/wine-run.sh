@@ -3,15 +3,20 @@
 #
 # The cross build's CMAKE_CROSSCOMPILING_EMULATOR, so ctest and
 # gtest_discover_tests call it in front of every test program. The exit
-# status is the program's own (Wine passes it through, modulo 256).
+# status is the program's own, cut to its low byte by Wine, which reports
+# 1 for a nonzero status whose low byte is 0, and the low byte of the
+# exception code (5 for an access violation) for a crash.
 #
 # The prefix is WINEPREFIX when set; otherwise the .wine folder of the
 # build folder holding the current directory (the nearest one up with a
 # CMakeCache.txt), else ./.wine. ctest runs each test in its own
 # subfolder, and a prefix per subfolder would cost a first start each.
 #
-# The first start in a fresh prefix takes many seconds; later starts are
-# quick only while a wineserver is running, so it is kept alive for
+# The first start in a fresh prefix takes many seconds, longer than
+# gtest_discover_tests waits for a test program by default (5 s); a build
+# can make the prefix ahead with "wine-run.sh cmd /c exit 0", which is
+# quick once it is made. Later starts are quick (a fraction of a second)
+# only while a wineserver is running, so one is kept alive for
 # LUMISTRAND_WINESERVER_LINGER seconds (300 unless set) after the last
 # program ends rather than for ever, which would leave one stray server per
 # build folder behind.
