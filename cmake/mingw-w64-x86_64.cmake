@@ -52,13 +52,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Debian ships zlib for MinGW both as libz.a and as an import library for
-# zlib1.dll, and CMake's Windows rules look for the import library first;
-# the DLL would have to travel with the programs. The other libraries are
-# built static only, so zlib is the one that needs telling.
-set(ZLIB_USE_STATIC_LIBS ON)
-# pkg-config would otherwise report the host's flags.
-set(ENV{PKG_CONFIG_LIBDIR} "${LUMISTRAND_WINDOWS_DEPS}/lib/pkgconfig")
+# Static archives before DLL import libraries, for every search: find_package
+# modules and pkg-config's imported targets alike.
+set(CMAKE_USER_MAKE_RULES_OVERRIDE
+  "${CMAKE_CURRENT_LIST_DIR}/mingw-w64-prefer-static.cmake")
+# pkg-config would otherwise report the host's flags. The MinGW folder is
+# where zlib.pc is, which freetype2.pc requires.
+set(ENV{PKG_CONFIG_LIBDIR}
+  "${LUMISTRAND_WINDOWS_DEPS}/lib/pkgconfig:/usr/${MINGW_TRIPLET}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # Runs tests and test discovery under Wine; the script keeps Wine's prefix
