@@ -49,6 +49,8 @@ findPrefix() {
 if [ -z "${WINEPREFIX:-}" ]; then
   WINEPREFIX=$(findPrefix)
 fi
+# Wine refuses a relative prefix.
+WINEPREFIX=$(realpath -m "$WINEPREFIX")
 export WINEPREFIX
 
 # Wine's own tracing goes to stderr and would mix with what the tests check.
