@@ -8,9 +8,9 @@
 #include "cli/ProgressLine.h"
 #include "imagefile/OutputError.h"
 #include "imagefile/OutputFile.h"
-#include "imagefile/SaveInterruption.h"
 #include "imagefile/OutputFormats.h"
 #include "platform/MemoryHints.h"
+#include "platform/SaveInterruption.h"
 #include "settings/DecimalText.h"
 #include "settings/SymbolSettings.h"
 
