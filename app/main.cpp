@@ -1,6 +1,6 @@
 #include "app/InterfaceFont.h"
 #include "app/QtMainDialog.h"
-#include "imagefile/SaveInterruption.h"
+#include "platform/SaveInterruption.h"
 #include "generated/ProductIdentity.h"
 
 #include <QApplication>

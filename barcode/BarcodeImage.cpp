@@ -1,12 +1,12 @@
 #include "barcode/BarcodeImage.h"
 
 #include "barcode/DrawingContext.h"
+#include "platform/MemoryHints.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
-#include <sys/mman.h>
 
 // A raster of this size or more asks for transparent huge pages: the first
 // touch of each 4 KiB page of a fresh raster is a page fault, which can cost
@@ -29,7 +29,7 @@ static std::uint8_t* AllocatePixelBytes(std::uint64_t bytes)
     const std::uint64_t rounded = (bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
     void* memory = std::aligned_alloc(HugePageBytes, rounded);
     if (memory)
-        madvise(memory, rounded, MADV_HUGEPAGE);
+        AdviseHugePages(memory, rounded);
     return static_cast<std::uint8_t*>(memory);
 }
 

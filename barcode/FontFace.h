@@ -6,7 +6,7 @@
 #include FT_FREETYPE_H
 
 // The face in which the digits are set: "Arial", or a face with Arial's
-// metrics that fontconfig substitutes for it (Liberation Sans on Debian).
+// metrics that the system gives in its place (Liberation Sans on Debian).
 inline constexpr const char* DigitFaceName = "Arial";
 
 // The face, opened on first use and kept for the life of the process.

@@ -2,13 +2,12 @@
 
 #include "cli/EscapeControlBytes.h"
 #include "imagefile/OutputFormats.h"
+#include "platform/PhysicalMemory.h"
+#include "platform/UsableCores.h"
 
 #include <algorithm>
 #include <array>
-#include <sched.h>
 #include <string_view>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -103,23 +102,15 @@ int BatchJobCount(const CliOptions& options)
 {
     if (!options.JobsText.empty())
         return ParseJobCount(options.JobsText);
-    // The cores this process may run on (taskset, a container's share), not
-    // all that the machine has.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-        ? CPU_COUNT(&allowed)
-        : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, MaxBatchJobs);
+    return std::clamp(UsableCoreCount(), 1, MaxBatchJobs);
 }
 
 std::uint64_t BatchMemoryBudgetBytes(const CliOptions& options)
 {
     if (!options.MaxMemoryText.empty())
         return ParseMemoryMib(options.MaxMemoryText) * BytesPerMib;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageBytes = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageBytes <= 0)
+    const std::uint64_t physical = PhysicalMemoryBytes();
+    if (physical == 0)
         return FallbackBudgetBytes;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageBytes) / 2;
+    return physical / 2;
 }

@@ -8,8 +8,9 @@
 #include "cli/ProgressLine.h"
 #include "imagefile/OutputError.h"
 #include "imagefile/OutputFile.h"
-#include "imagefile/SaveInterruption.h"
 #include "imagefile/OutputFormats.h"
+#include "platform/MemoryHints.h"
+#include "platform/SaveInterruption.h"
 #include "settings/DecimalText.h"
 #include "settings/SymbolSettings.h"
 
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <malloc.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -419,8 +419,7 @@ void KeepRastersWithin(const MemoryBudget& budget, const BarcodeSettings& settin
     const int kept = takingTurns
         ? static_cast<int>(std::clamp<std::uint64_t>(rasterBytes, MinMappedRasterBytes, KeptAllocationBytes))
         : KeptAllocationBytes;
-    mallopt(M_MMAP_THRESHOLD, kept);
-    mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
+    SetAllocatorThresholds(kept, KeptFreeBytes);
 }
 
 int RefuseBatch(const std::string& message)

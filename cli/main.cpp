@@ -4,7 +4,7 @@
 #include "cli/InfoReport.h"
 #include "cli/OutputJob.h"
 #include "generated/ProductIdentity.h"
-#include "imagefile/SaveInterruption.h"
+#include "platform/SaveInterruption.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -25,6 +29,45 @@ TEST(CreateBarcodeImage, StrideAndStates)
     ReleaseBarcodeImage(&image);
     EXPECT_EQ(ImageStride(5), 16);
     EXPECT_EQ(ImageStride(4), 12);
+}
+
+// The flags of the mapping that holds address, from the kernel's own account
+// of the process's memory; empty when no mapping holds it.
+std::string MappingFlags(const void* address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        std::istringstream header(line);
+        if (header >> std::hex >> start >> dash >> end && dash == '-') {
+            inside = start <= at && at < end;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line + " ";
+    }
+    return "";
+}
+
+// A raster of a few megabytes is first touched page by page; it asks for
+// transparent huge pages, which the kernel marks on the mapping ("hg")
+// whether or not it has any to spare. Linux-only: read from /proc.
+TEST(CreateBarcodeImage, ALargeRasterAsksForHugePagesOnLinux)
+{
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    BarcodeImage image{};
+    ASSERT_TRUE(CreateBarcodeImage(&image, 2000, 1000));
+    ASSERT_NE(image.Pixels, nullptr);
+    const std::string flags = MappingFlags(image.Pixels);
+    ReleaseBarcodeImage(&image);
+    ASSERT_FALSE(flags.empty());
+    EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
 }
 
 TEST(CreateBarcodeImage, ZeroOrHugeSizeLeavesNoPixels)

@@ -1,4 +1,4 @@
-#include "imagefile/SaveInterruption.h"
+#include "platform/SaveInterruption.h"
 
 #include <atomic>
 #include <cerrno>
