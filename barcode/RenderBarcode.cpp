@@ -231,11 +231,17 @@ bool DrawSymbolCorner(BarcodeImage* image, const SymbolPlan& plan, const PlanLay
 {
     const PlacedCharacters placed = PlaceCharacters(plan, layout);
     FillWhite(image->Pixels, image->Height, ImageStride(image->Width));
+    // The preview draws a corner on every keystroke: the bounds are worked
+    // out once for each size the characters come in, not for each one.
+    InkBounds ink{};
+    std::int32_t inkEm = -1;
     for (std::size_t j = 0; j < placed.Count; ++j) {
         const PlacedCharacter& c = placed.Items[j];
-        InkBounds ink{};
-        if (!FindInkBounds(c.Font.EmHeight, &ink))
-            return false;
+        if (c.Font.EmHeight != inkEm) {
+            if (!FindInkBounds(c.Font.EmHeight, &ink))
+                return false;
+            inkEm = c.Font.EmHeight;
+        }
         if (MayInk(ink, c.Column, c.Row, image->Width, image->Height) &&
             !DrawCharacter(image->MemoryDC, c.Font, c.Column, c.Row, c.Character))
             return false;

@@ -165,7 +165,7 @@ std::string DescribeRenderFailure(RenderFailure failure)
     case RenderFailure::OutOfMemory:
         return "there is not enough memory for the image; lower the width, zoom or resolution";
     case RenderFailure::InvalidValue:
-        return "the value is not 12 digits";
+        return "the value is not one the chosen symbol encodes";
     case RenderFailure::NoFont:
         return DescribeFontProblem();
     case RenderFailure::DigitsNotDrawn:
