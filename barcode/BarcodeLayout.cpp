@@ -6,23 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The EAN-13 plan's positions do not depend on its digits.
-const SymbolPlan& Ean13LayoutPlan()
-{
-    static const SymbolPlan plan = [] {
-        Ean13Symbol symbol{};
-        symbol.Digits.fill('0');
-        SymbolPlan made;
-        PlanEan13(symbol, &made);
-        return made;
-    }();
-    return plan;
-}
-
-} // namespace
-
 bool IsGuardModule(int i)
 {
     return i <= 2 || (i >= 45 && i <= 49) || i >= 92;
@@ -31,7 +14,7 @@ bool IsGuardModule(int i)
 bool ComputeBarcodeLayout(double W, double H, double D, BarcodeLayout* layout)
 {
     PlanLayout plan{};
-    if (!ComputePlanLayout(Ean13LayoutPlan(), W, H, D, &plan))
+    if (!ComputePlanLayout(Ean13ShapePlan(), W, H, D, &plan))
         return false;
     layout->ImageWidth = plan.ImageWidth;
     layout->ImageHeight = plan.ImageHeight;

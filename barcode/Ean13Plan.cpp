@@ -34,6 +34,18 @@ void AppendStartingCell(SymbolPlan* plan, char character, CharacterSize size, Ch
     AppendCell(plan, PlanCharacter{character, size, row, true, leftQuarters, 0, DigitCellQuarters});
 }
 
+const SymbolPlan& Ean13ShapePlan()
+{
+    static const SymbolPlan plan = [] {
+        Ean13Symbol symbol{};
+        symbol.Digits.fill('0');
+        SymbolPlan made;
+        PlanEan13(symbol, &made);
+        return made;
+    }();
+    return plan;
+}
+
 void PlanEan13(const Ean13Symbol& symbol, SymbolPlan* plan)
 {
     *plan = SymbolPlan{};

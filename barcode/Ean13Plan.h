@@ -9,6 +9,11 @@
 // from a plan of the same kind.
 void PlanEan13(const Ean13Symbol& symbol, SymbolPlan* plan);
 
+// An EAN-13 plan of no particular digits: where every module and cell of an
+// EAN-13 lies, which the digits do not change. What a value that cannot be
+// encoded is laid out as, so that its white image keeps the symbol's size.
+const SymbolPlan& Ean13ShapePlan();
+
 // Appends a digit cell that follows the previous one, gapQuarters after its
 // advance; a digit's cell is seven modules wide.
 void AppendFollowingCell(SymbolPlan* plan, char character, CharacterSize size, CharacterRow row,

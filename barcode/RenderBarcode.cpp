@@ -286,11 +286,8 @@ RenderFailure UndrawnDigits()
 const SymbolPlan* PlanValue(const char* value, SymbolPlan* plan)
 {
     Ean13Symbol symbol{};
-    if (!value || !EncodeEan13(value, &symbol)) {
-        symbol.Digits.fill('0');
-        PlanEan13(symbol, plan);
+    if (!value || !EncodeEan13(value, &symbol))
         return nullptr;
-    }
     PlanEan13(symbol, plan);
     return plan;
 }
@@ -375,7 +372,7 @@ bool RenderBarcodeWithReduction(BarcodeImage* image, const char* value, double W
 {
     SymbolPlan plan;
     const SymbolPlan* drawn = PlanValue(value, &plan);
-    return RenderWhole(image, plan, drawn, W, H, D, barWidthReductionMm, failure);
+    return RenderWhole(image, drawn ? *drawn : Ean13ShapePlan(), drawn, W, H, D, barWidthReductionMm, failure);
 }
 
 bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, double H, double D,
@@ -384,7 +381,7 @@ bool RenderBarcodeCorner(BarcodeImage* image, const char* value, double W, doubl
 {
     SymbolPlan plan;
     const SymbolPlan* drawn = PlanValue(value, &plan);
-    return RenderCorner(image, plan, drawn, W, H, D, barWidthReductionMm, maxWidth, maxHeight, failure);
+    return RenderCorner(image, drawn ? *drawn : Ean13ShapePlan(), drawn, W, H, D, barWidthReductionMm, maxWidth, maxHeight, failure);
 }
 
 bool RenderPlan(BarcodeImage* image, const SymbolPlan& plan, double W, double H, double D,

@@ -57,12 +57,9 @@ bool PlanOutputSymbol(const BarcodeSettings& settings, SymbolPlan* plan)
 bool ComputeSettingsLayout(const BarcodeSettings& settings, double dpi, PlanLayout* layout)
 {
     SymbolPlan plan;
-    if (!PlanOutputSymbol(settings, &plan)) {
-        Ean13Symbol symbol{};
-        symbol.Digits.fill('0');
-        PlanEan13(symbol, &plan);
-    }
-    return ComputePlanLayout(plan, ZoomedWidthMm(settings), ZoomedHeightMm(settings), dpi, layout);
+    const bool encoded = PlanOutputSymbol(settings, &plan);
+    return ComputePlanLayout(encoded ? plan : Ean13ShapePlan(), ZoomedWidthMm(settings), ZoomedHeightMm(settings),
+                             dpi, layout);
 }
 
 SymbolSize NominalSymbolSize(Symbology kind)
