@@ -124,16 +124,23 @@ void LayOut(HWND dialog)
     const int centre = DialogUnitsX(dialog, BoxWidth / 2);
     const int widest = DialogUnitsX(dialog, TextWidth);
     const int padding = DialogUnitsX(dialog, LinkPadding);
-    const auto fitWidth = [&](const char* text, int templateWidth) {
-        return std::min(widest, std::max(DialogUnitsX(dialog, templateWidth), TextWidthOf(dialog, WidenUtf8(text)) + padding));
+    // The link control knows best what it needs, margins included; the
+    // text's own extent stands in where it cannot tell. With a size to fill,
+    // LM_GETIDEALHEIGHT is the ideal size message (LM_GETIDEALSIZE).
+    const auto fitWidth = [&](int id, const char* text, int templateWidth) {
+        SIZE ideal{};
+        SendMessageW(GetDlgItem(dialog, id), LM_GETIDEALHEIGHT, static_cast<WPARAM>(widest),
+                     reinterpret_cast<LPARAM>(&ideal));
+        const int needed = std::max(static_cast<int>(ideal.cx), TextWidthOf(dialog, WidenUtf8(text))) + padding;
+        return std::min(widest, std::max(DialogUnitsX(dialog, templateWidth), needed));
     };
     const int lineHeight = DialogUnitsY(dialog, LineHeight);
     const int promptWidth = std::max(DialogUnitsX(dialog, EmailPromptMinWidth), TextWidthOf(dialog, EmailPrompt) + 1);
-    const int emailWidth = std::min(fitWidth(AuthorEmail, EmailLinkMinWidth), widest - promptWidth);
+    const int emailWidth = std::min(fitWidth(IdEmailLink, AuthorEmail, EmailLinkMinWidth), widest - promptWidth);
     const int emailLeft = centre - (promptWidth + emailWidth) / 2;
     Place(dialog, IdEmailPrompt, emailLeft, DialogUnitsY(dialog, LinkRowEmail), promptWidth, lineHeight);
     Place(dialog, IdEmailLink, emailLeft + promptWidth, DialogUnitsY(dialog, LinkRowEmail), emailWidth, lineHeight);
-    const int webWidth = fitWidth(AuthorWebAddress, WebLinkMinWidth);
+    const int webWidth = fitWidth(IdWebLink, AuthorWebAddress, WebLinkMinWidth);
     Place(dialog, IdWebLink, centre - webWidth / 2, DialogUnitsY(dialog, LinkRowWeb), webWidth, lineHeight);
 
     RECT icon{};

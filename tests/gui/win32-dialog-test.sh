@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows desktop app under Wine on a private Xvfb server, driven as a
-# user would: a value typed into the value field shows in the preview, read
-# back from a screenshot by zbarimg; Alt+S opens the Save dialog, where a
+# user would from the keyboard: a value typed into the value field shows in
+# the preview, read back from a screenshot by zbarimg; Alt+S opens the Save dialog, where a
 # path typed without an extension, taken with Enter, writes a PNG of the
 # selected type that zbarimg reads; Alt+C puts the image on the clipboard,
 # where another program (xclip) finds a PNG, a bitmap and an SVG document,
@@ -31,6 +31,7 @@ source "$(dirname "$0")/clipboard-checks.sh"
 
 typed=400638133393
 expected=4006381333931
+zoom=300
 mkdir "$work/saves"
 # The Save dialog takes Windows paths; Wine's drive Z: is the root folder.
 saved_windows_path="Z:$(tr / '\\' <<<"$work/saves/barcode")"
@@ -58,12 +59,17 @@ app_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Lumistrand$' | head -n 1) || true
 [ -n "$window" ] || fail "no window titled Lumistrand appeared"
 
-# The value field has the keyboard as the window opens.
+# The value field has the keyboard as the window opens. At the start zoom
+# the preview's modules (72 dpi) are under a screen pixel, too narrow for a
+# reader, so four Tabs on (add-on, width, height) the zoom field, whose text
+# a Tab selects, is made 300 %.
 press "$window" Home
 press "$window" shift+End
 xdotool type --delay 20 "$typed"
+for _ in 1 2 3 4; do press "$window" Tab; done
+xdotool type --delay 20 "$zoom"
 wait_for screen_reads_expected ||
-  fail "zbarimg did not read $expected from the preview after typing $typed; it read '$(zbarimg --quiet --raw "$work/screen.png" 2>&1 || true)'"
+  fail "zbarimg did not read $expected from the preview after typing $typed and zoom $zoom; it read '$(zbarimg --quiet --raw "$work/screen.png" 2>&1 || true)'"
 echo "preview: reads $expected"
 
 press "$window" alt+s
