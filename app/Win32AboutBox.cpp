@@ -26,7 +26,7 @@ constexpr short LinkRowWeb = 71;
 constexpr short EmailLinkMinWidth = 72;
 constexpr short WebLinkMinWidth = 86;
 constexpr short EmailPromptMinWidth = 20;
-// Room on either side of a link's text, so that focus marks do not touch it.
+// Room beside a link's text, so that its focus mark does not touch it.
 constexpr short LinkPadding = 4;
 
 enum AboutId : int {
@@ -75,24 +75,26 @@ std::vector<DialogItem> AboutItems()
         Text(AuthorName, 55),
         {SS_LEFT | SS_NOPREFIX, 0, TextLeft, LinkRowEmail, EmailPromptMinWidth, LineHeight, IdEmailPrompt,
          DialogClassAtom::Static, {}, EmailPrompt, 0},
-        {WS_TABSTOP, 0, TextLeft, LinkRowEmail, EmailLinkMinWidth, LineHeight, IdEmailLink, DialogClassAtom::Static,
+        // The links take the mouse only, as on every other desktop.
+        {0, 0, TextLeft, LinkRowEmail, EmailLinkMinWidth, LineHeight, IdEmailLink, DialogClassAtom::Static,
          WC_LINK, LinkMarkup(AuthorEmail), 0},
-        {WS_TABSTOP, 0, TextLeft, LinkRowWeb, WebLinkMinWidth, LineHeight, IdWebLink, DialogClassAtom::Static, WC_LINK,
+        {0, 0, TextLeft, LinkRowWeb, WebLinkMinWidth, LineHeight, IdWebLink, DialogClassAtom::Static, WC_LINK,
          LinkMarkup(AuthorWebAddress), 0},
         {BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 82, 90, 75, 15, IDOK, DialogClassAtom::Button, {}, L"&Ok", 0},
     };
 }
 
-int TextWidthOf(HWND dialog, const std::wstring& text)
+// In the control's own font: a link draws in an underlined face of its own.
+int TextWidthOf(HWND control, const std::wstring& text)
 {
-    HDC dc = GetDC(dialog);
+    HDC dc = GetDC(control);
     if (!dc)
         return 0;
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
+    ReleaseDC(control, dc);
     return size.cx;
 }
 
@@ -131,11 +133,13 @@ void LayOut(HWND dialog)
         SIZE ideal{};
         SendMessageW(GetDlgItem(dialog, id), LM_GETIDEALHEIGHT, static_cast<WPARAM>(widest),
                      reinterpret_cast<LPARAM>(&ideal));
-        const int needed = std::max(static_cast<int>(ideal.cx), TextWidthOf(dialog, WidenUtf8(text))) + padding;
+        const int needed =
+            std::max(static_cast<int>(ideal.cx), TextWidthOf(GetDlgItem(dialog, id), WidenUtf8(text))) + padding;
         return std::min(widest, std::max(DialogUnitsX(dialog, templateWidth), needed));
     };
     const int lineHeight = DialogUnitsY(dialog, LineHeight);
-    const int promptWidth = std::max(DialogUnitsX(dialog, EmailPromptMinWidth), TextWidthOf(dialog, EmailPrompt) + 1);
+    const int promptWidth =
+        std::max(DialogUnitsX(dialog, EmailPromptMinWidth), TextWidthOf(GetDlgItem(dialog, IdEmailPrompt), EmailPrompt) + 1);
     const int emailWidth = std::min(fitWidth(IdEmailLink, AuthorEmail, EmailLinkMinWidth), widest - promptWidth);
     const int emailLeft = centre - (promptWidth + emailWidth) / 2;
     Place(dialog, IdEmailPrompt, emailLeft, DialogUnitsY(dialog, LinkRowEmail), promptWidth, lineHeight);
@@ -172,7 +176,9 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LUMISTRAND_ICON_RESOURCE), IMAGE_ICON, 0, 0,
                        LR_DEFAULTSIZE | LR_SHARED));
         SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        return TRUE;
+        // Ok has the keyboard: Enter closes the box.
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
     }
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -41,7 +41,7 @@ screen_reads_expected() {
   import -window root "$work/screen.png" 2>/dev/null &&
     [ "$(zbarimg --quiet --raw "$work/screen.png" 2>/dev/null)" = "$expected" ]
 }
-save_dialog_window() { xdotool search --name '^Save$' 2>/dev/null | head -n 1; }
+save_dialog_window() { xdotool search --onlyvisible --name '^Save$' 2>/dev/null | head -n 1; }
 save_dialog_is_open() { [ -n "$(save_dialog_window)" ]; }
 saved_file_reads_expected() {
   [ -s "$saved" ] && [ "$(zbarimg --quiet --raw "$saved" 2>/dev/null)" = "$expected" ]
