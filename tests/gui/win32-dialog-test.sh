@@ -46,6 +46,9 @@ save_dialog_is_open() { [ -n "$(save_dialog_window)" ]; }
 saved_file_reads_expected() {
   [ -s "$saved" ] && [ "$(zbarimg --quiet --raw "$saved" 2>/dev/null)" = "$expected" ]
 }
+proposed_file_reads_expected() {
+  [ -s "$work/saves/$expected.png" ] && [ "$(zbarimg --quiet --raw "$work/saves/$expected.png" 2>/dev/null)" = "$expected" ]
+}
 clipboard_has_png() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
 app_has_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
@@ -83,6 +86,15 @@ wait_for saved_file_reads_expected ||
   fail "typing $saved_windows_path and Enter in the Save dialog wrote no barcode.png that reads $expected; the folder holds: $(ls -A "$work/saves")"
 [ "$(head -c 8 "$saved" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "barcode.png is not a PNG file"
 echo "save: barcode.png reads $expected"
+
+# The next save proposes the number as the name, in the folder and with the
+# type of the last one; Ctrl+S opens it as Alt+S does.
+press "$window" ctrl+s
+wait_for save_dialog_is_open || fail "Ctrl+S opened no window titled Save"
+press "$(save_dialog_window)" Return
+wait_for proposed_file_reads_expected ||
+  fail "Enter in the second Save dialog wrote no $expected.png in the folder of the first save; it holds: $(ls -A "$work/saves")"
+echo "save: the proposal $expected.png went to the last folder"
 
 press "$window" alt+c
 wait_for clipboard_has_png || fail "Alt+C put no image/png on the clipboard"
