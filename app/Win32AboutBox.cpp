@@ -2,8 +2,8 @@
 
 #include "app/Win32DialogTemplate.h"
 #include "app/Win32ResourceIds.h"
-#include "app/Win32Text.h"
 #include "generated/ProductIdentity.h"
+#include "platform/WindowsText.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -42,7 +42,7 @@ constexpr const wchar_t* EmailPrompt = L"e-mail:";
 DialogItem Text(const char* text, short y)
 {
     return {SS_CENTER | SS_NOPREFIX, 0, TextLeft, y, TextWidth, LineHeight, -1, DialogClassAtom::Static, {},
-            WidenUtf8(text), 0};
+            WideFromUtf8(text), 0};
 }
 
 DialogItem GroupBox(short y)
@@ -59,7 +59,7 @@ DialogItem Icon(int id)
 // read back from the markup.
 std::wstring LinkMarkup(const char* text)
 {
-    return L"<a>" + WidenUtf8(text) + L"</a>";
+    return L"<a>" + WideFromUtf8(text) + L"</a>";
 }
 
 std::vector<DialogItem> AboutItems()
@@ -134,7 +134,7 @@ void LayOut(HWND dialog)
         SendMessageW(GetDlgItem(dialog, id), LM_GETIDEALHEIGHT, static_cast<WPARAM>(widest),
                      reinterpret_cast<LPARAM>(&ideal));
         const int needed =
-            std::max(static_cast<int>(ideal.cx), TextWidthOf(GetDlgItem(dialog, id), WidenUtf8(text))) + padding;
+            std::max(static_cast<int>(ideal.cx), TextWidthOf(GetDlgItem(dialog, id), WideFromUtf8(text))) + padding;
         return std::min(widest, std::max(DialogUnitsX(dialog, templateWidth), needed));
     };
     const int lineHeight = DialogUnitsY(dialog, LineHeight);
@@ -158,9 +158,9 @@ void OpenLink(HWND dialog, int id)
 {
     std::wstring target;
     if (id == IdEmailLink)
-        target = L"mailto:" + WidenUtf8(AuthorEmail);
+        target = L"mailto:" + WideFromUtf8(AuthorEmail);
     else if (id == IdWebLink)
-        target = WidenUtf8(AuthorWebAddress);
+        target = WideFromUtf8(AuthorWebAddress);
     else
         return;
     // A missing handler simply opens nothing.

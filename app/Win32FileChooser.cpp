@@ -1,6 +1,6 @@
 #include "app/Win32FileChooser.h"
 
-#include "app/Win32Text.h"
+#include "platform/WindowsText.h"
 
 #include <commdlg.h>
 
@@ -39,9 +39,9 @@ std::wstring FilterText(std::span<const FileType> types)
             patterns += (patterns.empty() ? "" : ";") + pattern;
         std::string shown = patterns;
         std::replace(shown.begin(), shown.end(), ';', ' ');
-        filter += WidenUtf8(type.Name + " (" + shown + ")");
+        filter += WideFromUtf8(type.Name + " (" + shown + ")");
         filter += L'\0';
-        filter += WidenUtf8(patterns);
+        filter += WideFromUtf8(patterns);
         filter += L'\0';
     }
     filter += L'\0';
@@ -96,14 +96,14 @@ bool ChooseSaveFileName(HWND owner, std::string& name, std::span<const FileType>
     if (selectedType >= types.size())
         selectedType = 0;
     const std::wstring filter = FilterText(types);
-    const std::wstring caption = WidenUtf8(title);
+    const std::wstring caption = WideFromUtf8(title);
     // The system's own start, when given none, is the folder it saved in
     // last for any program, not ours.
-    const std::wstring initialFolder = folder.empty() ? WorkingFolder() : WidenUtf8(folder);
-    const std::wstring defaultExtension = types.empty() ? std::wstring() : WidenUtf8(types[selectedType].DefaultExtension);
+    const std::wstring initialFolder = folder.empty() ? WorkingFolder() : WideFromUtf8(folder);
+    const std::wstring defaultExtension = types.empty() ? std::wstring() : WideFromUtf8(types[selectedType].DefaultExtension);
 
     std::vector<wchar_t> buffer(NameBufferLength, L'\0');
-    const std::wstring proposed = WidenUtf8(name);
+    const std::wstring proposed = WideFromUtf8(name);
     if (proposed.size() < buffer.size())
         std::copy(proposed.begin(), proposed.end(), buffer.begin());
 
@@ -122,6 +122,6 @@ bool ChooseSaveFileName(HWND owner, std::string& name, std::span<const FileType>
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameW(&dialog))
         return false;
-    name = NarrowToUtf8(buffer.data());
+    name = Utf8FromWide(buffer.data());
     return !name.empty();
 }

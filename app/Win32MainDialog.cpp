@@ -9,8 +9,8 @@
 #include "app/Win32FileChooser.h"
 #include "app/Win32RememberedChoices.h"
 #include "app/Win32ResourceIds.h"
-#include "app/Win32Text.h"
 #include "app/Win32ToolTips.h"
+#include "platform/WindowsText.h"
 
 #include <commctrl.h>
 
@@ -43,7 +43,7 @@ Win32MainDialog* shortcutTarget = nullptr;
 DialogItem ItemOf(const TemplateControl& c)
 {
     DialogItem item{0, 0, static_cast<short>(c.X), static_cast<short>(c.Y), static_cast<short>(c.Width),
-                    static_cast<short>(c.Height), c.Id, DialogClassAtom::Static, {}, WidenUtf8(c.Text), 0};
+                    static_cast<short>(c.Height), c.Id, DialogClassAtom::Static, {}, WideFromUtf8(c.Text), 0};
     switch (c.Kind) {
     case ControlKind::PreviewFrame:
         item.Style = SS_OWNERDRAW;
@@ -162,7 +162,7 @@ bool Win32MainDialog::Run(HINSTANCE instance)
                             WS_EX_APPWINDOW,
                             MainDialogWidth,
                             MainDialogHeight,
-                            WidenUtf8(MainDialogCaption),
+                            WideFromUtf8(MainDialogCaption),
                             DialogFontPoints,
                             DialogFontFace};
     const std::vector<DWORD> words = BuildDialogTemplate(frame, MainDialogItems());
@@ -447,7 +447,7 @@ std::string Win32MainDialog::GetFieldText(int id)
         return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), length + 1)));
-    return NarrowToUtf8(text);
+    return Utf8FromWide(text);
 }
 
 void Win32MainDialog::SetFieldText(int id, const std::string& text)
@@ -458,7 +458,7 @@ void Win32MainDialog::SetFieldText(int id, const std::string& text)
     // The edit control's own notification cannot be told from the user's:
     // it is held back, and the dialog's sent here, also for the same text.
     const bool wasWriting = std::exchange(writingField_, true);
-    SetWindowTextW(field, WidenUtf8(text).c_str());
+    SetWindowTextW(field, WideFromUtf8(text).c_str());
     writingField_ = wasWriting;
     HandleFieldNotification(dialog_, id);
 }
@@ -489,7 +489,7 @@ void Win32MainDialog::SetListEntries(int id, std::span<const std::string> entrie
         return;
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
     for (const std::string& entry : entries)
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WidenUtf8(entry).c_str()));
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(entry).c_str()));
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
@@ -510,7 +510,7 @@ void Win32MainDialog::SetListSelection(int id, int index)
 
 void Win32MainDialog::SetFieldCharacters(int id, std::string_view characters)
 {
-    fieldCharacters_[id] = WidenUtf8(characters);
+    fieldCharacters_[id] = WideFromUtf8(characters);
 }
 
 bool Win32MainDialog::IsButtonChecked(int id)
@@ -543,7 +543,7 @@ void Win32MainDialog::SetLineText(int id, const std::string& text)
     HWND line = Control(id);
     if (!line)
         return;
-    SetWindowTextW(line, WidenUtf8(text).c_str());
+    SetWindowTextW(line, WideFromUtf8(text).c_str());
     // The line shows what fits, with an ellipsis; its tip shows it whole.
     SetToolTip(tips_, line, text);
 }
@@ -562,7 +562,7 @@ void Win32MainDialog::CancelScanCheck()
 
 void Win32MainDialog::ShowErrorBox(const std::string& text)
 {
-    MessageBoxW(window_, WidenUtf8(text).c_str(), L"Error", MB_OK | MB_ICONERROR);
+    MessageBoxW(window_, WideFromUtf8(text).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 
 bool Win32MainDialog::ChooseFileName(std::string& name, std::span<const FileType> types, const char* title)
@@ -579,7 +579,7 @@ bool Win32MainDialog::ChooseFileName(std::string& name, std::span<const FileType
         proposed += "." + types[type].DefaultExtension;
     std::string folder;
     if (!last.Folder.empty()) {
-        const DWORD attributes = GetFileAttributesW(WidenUtf8(last.Folder).c_str());
+        const DWORD attributes = GetFileAttributesW(WideFromUtf8(last.Folder).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             folder = last.Folder;
     }

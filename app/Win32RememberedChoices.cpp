@@ -1,8 +1,8 @@
 #include "app/Win32RememberedChoices.h"
 
-#include "app/Win32Text.h"
 #include "barcode/EncodeSymbol.h"
 #include "generated/ProductIdentity.h"
+#include "platform/WindowsText.h"
 
 #include <windows.h>
 
@@ -20,7 +20,7 @@ constexpr const wchar_t* SymbologyValue = L"Symbology";
 
 std::wstring ChoicesKeyPath()
 {
-    return L"Software\\" + WidenUtf8(ProductName);
+    return L"Software\\" + WideFromUtf8(ProductName);
 }
 
 std::optional<DWORD> ReadNumber(const wchar_t* name)
@@ -46,7 +46,7 @@ std::string ReadText(const wchar_t* name)
         ERROR_SUCCESS)
         return {};
     text.resize(wcsnlen(text.c_str(), text.size()));
-    return NarrowToUtf8(text);
+    return Utf8FromWide(text);
 }
 
 void WriteValue(const wchar_t* name, DWORD type, const void* data, DWORD size)
@@ -66,7 +66,7 @@ void WriteNumber(const wchar_t* name, DWORD value)
 
 void WriteText(const wchar_t* name, const std::string& text)
 {
-    const std::wstring wide = WidenUtf8(text);
+    const std::wstring wide = WideFromUtf8(text);
     WriteValue(name, REG_SZ, wide.c_str(), static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 

@@ -1,7 +1,7 @@
 #include "app/Win32ToolTips.h"
 
 #include "app/ToolTipTexts.h"
-#include "app/Win32Text.h"
+#include "platform/WindowsText.h"
 
 #include <commctrl.h>
 
@@ -43,7 +43,7 @@ void SetToolTip(HWND tips, HWND control, const std::string& text)
 {
     if (!tips || !control)
         return;
-    std::wstring wide = WidenUtf8(text);
+    std::wstring wide = WideFromUtf8(text);
     TTTOOLINFOW tool = ToolFor(control, wide.data());
     // The tip keeps its own copy of the text.
     TTTOOLINFOW known = ToolFor(control, nullptr);
