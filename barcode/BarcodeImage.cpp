@@ -1,6 +1,7 @@
 #include "barcode/BarcodeImage.h"
 
 #include "barcode/DrawingContext.h"
+#include "platform/AlignedMemory.h"
 #include "platform/MemoryHints.h"
 
 #include <cstdlib>
@@ -17,17 +18,20 @@ constexpr std::uint64_t HugePageBytes = std::uint64_t{2} << 20;
 
 struct PixelMemory {
     std::uint8_t* Bytes;
+    // From AllocateAligned, which only FreeAligned takes back.
+    bool Aligned;
 };
 
 // Memory from malloc, aligned and rounded to whole huge pages when large
 // enough for them to pay; the advice is only a hint, and the memory serves
 // as it is where the kernel does not take it.
-static std::uint8_t* AllocatePixelBytes(std::uint64_t bytes)
+static std::uint8_t* AllocatePixelBytes(std::uint64_t bytes, bool* aligned)
 {
-    if (bytes < HugePageRasterBytes)
+    *aligned = bytes >= HugePageRasterBytes;
+    if (!*aligned)
         return static_cast<std::uint8_t*>(std::malloc(bytes));
     const std::uint64_t rounded = (bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
-    void* memory = std::aligned_alloc(HugePageBytes, rounded);
+    void* memory = AllocateAligned(HugePageBytes, rounded);
     if (memory)
         AdviseHugePages(memory, rounded);
     return static_cast<std::uint8_t*>(memory);
@@ -53,7 +57,7 @@ static PixelMemory* AllocatePixels(std::int32_t width, std::int32_t height)
     auto* memory = new (std::nothrow) PixelMemory{};
     if (!memory)
         return nullptr;
-    memory->Bytes = AllocatePixelBytes(bytes);
+    memory->Bytes = AllocatePixelBytes(bytes, &memory->Aligned);
     if (!memory->Bytes) {
         delete memory;
         return nullptr;
@@ -119,7 +123,10 @@ bool ReleaseBarcodeImage(BarcodeImage* image)
     if (image->MemoryDC)
         DeleteDrawingContext(image->MemoryDC);
     if (image->Bitmap) {
-        std::free(image->Bitmap->Bytes);
+        if (image->Bitmap->Aligned)
+            FreeAligned(image->Bitmap->Bytes);
+        else
+            std::free(image->Bitmap->Bytes);
         delete image->Bitmap;
     }
     image->Pixels = nullptr;

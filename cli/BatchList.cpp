@@ -5,6 +5,7 @@
 #include "cli/EscapeControlBytes.h"
 #include "cli/SymbolRefusalText.h"
 #include "imagefile/OutputFormats.h"
+#include "platform/FileAccess.h"
 
 #include <array>
 #include <cstring>
@@ -187,7 +188,7 @@ bool ReadBatchListLine(std::FILE* stream, std::string* line, bool* tooLong)
     *tooLong = false;
     bool any = false;
     int c = 0;
-    while ((c = getc_unlocked(stream)) != EOF) {
+    while ((c = ReadByteUnlocked(stream)) != EOF) {
         any = true;
         if (c == '\n')
             return true;

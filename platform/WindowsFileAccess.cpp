@@ -91,6 +91,11 @@ std::FILE* OpenForReading(const char* path)
     return _wfopen(ExtendedPath(path).c_str(), L"rb");
 }
 
+int ReadByteUnlocked(std::FILE* stream)
+{
+    return _getc_nolock(stream);
+}
+
 std::uint64_t OpenFileLimit()
 {
     return static_cast<std::uint64_t>(_getmaxstdio());

@@ -1,13 +1,12 @@
 #pragma once
+#include "platform/WindowsText.h"
+
 #include <string>
 #include <windows.h>
 #include <winternl.h>
 
 // The edge between the program's UTF-8 names and Windows' wide ones, for the
 // Windows implementations here only.
-
-std::wstring WideFromUtf8(const std::string& text);
-std::string Utf8FromWide(const std::wstring& text);
 
 // The name as a full path that the wide calls take at any length: made
 // absolute (forward slashes become backslashes, "." and ".." go), then

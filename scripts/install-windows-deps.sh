@@ -20,6 +20,8 @@ packages=(
   # builds them with Ninja; libjpeg-turbo's SIMD code, which Debian's Linux
   # library has too, is assembled with NASM.
   dpkg-dev ninja-build nasm
+  # The test of the zip unpacks it as a user would.
+  unzip
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/install-missing-packages.sh"

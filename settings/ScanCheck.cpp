@@ -168,6 +168,11 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
     return {false, DescribeRead(read)};
 }
 
+bool ScanCheckIsBuiltIn()
+{
+    return true;
+}
+
 ScanCheck CheckOutputScans(const BarcodeSettings& settings)
 {
     BarcodeImage image{};

@@ -168,8 +168,9 @@ TEST(WindowsOutputFile, AConfinedFolderKeepsItsNamesToItself)
     const std::string moved = folder.File("moved");
     ASSERT_TRUE(MoveFileW(LongWidePath(outputs).c_str(), LongWidePath(moved).c_str()));
     ASSERT_TRUE(MakeFolder(outputs));
-    if (WriteText("after.png", "new", place))
+    if (WriteText("after.png", "new", place)) {
         EXPECT_EQ(ReadWholeFile(moved + "\\after.png"), "new");
+    }
     EXPECT_EQ(ReadWholeFile(outputs + "\\after.png"), "<unreadable>");
     EXPECT_EQ(WindowsTestFolder::NamesIn(outputs), std::vector<std::string>{});
     CloseOutputFolder(confined);
