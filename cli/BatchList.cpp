@@ -47,8 +47,9 @@ std::string RefuseFileName(std::string_view name)
 {
     if (name.empty())
         return "the file name after the comma is empty";
-    if (name.find('/') != std::string_view::npos)
-        return "the file name " + Quote(name) + " has a '/': a name is written within the output folder only";
+    if (const auto separator = name.find_first_of(FolderSeparators()); separator != std::string_view::npos)
+        return "the file name " + Quote(name) + " has a '" + name[separator] +
+            "': a name is written within the output folder only";
     if (name == "." || name == "..")
         return "the file name " + Quote(name) + " names a folder, not a file";
     if (HoldsControlCharacters(name))

@@ -26,6 +26,10 @@ bool CanWriteInto(const char* folder);
 // The file opened for reading bytes, as std::fopen(path, "rb") would.
 std::FILE* OpenForReading(const char* path);
 
+// The characters that part a folder from a name in a path: "/" here, and
+// the backslash too on Windows.
+const char* FolderSeparators();
+
 // The next byte of a stream that only the calling thread reads, without
 // taking the stream's lock for every byte, as getc would.
 int ReadByteUnlocked(std::FILE* stream);

@@ -63,6 +63,11 @@ std::FILE* OpenForReading(const char* path)
     return std::fopen(path, "rb");
 }
 
+const char* FolderSeparators()
+{
+    return "/";
+}
+
 int ReadByteUnlocked(std::FILE* stream)
 {
     return getc_unlocked(stream);

@@ -91,6 +91,11 @@ std::FILE* OpenForReading(const char* path)
     return _wfopen(ExtendedPath(path).c_str(), L"rb");
 }
 
+const char* FolderSeparators()
+{
+    return "/\\";
+}
+
 int ReadByteUnlocked(std::FILE* stream)
 {
     return _getc_nolock(stream);

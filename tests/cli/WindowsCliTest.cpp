@@ -212,6 +212,26 @@ TEST(WindowsCli, ABatchReadsAndWritesNamesOfAnyScript)
     EXPECT_EQ(WindowsTestFolder::NamesIn(outputs), (std::vector<std::string>{"zweite.png", "Ünïcødé-条码-🙂.png"}));
 }
 
+// A batch's names are names within its folder: either separator is
+// refused, as "/" is everywhere, and nothing is written for it.
+TEST(WindowsCli, ABatchNameHasNoFolderPart)
+{
+    WindowsTestFolder folder;
+    const std::string outputs = folder.File("labels");
+    ASSERT_TRUE(MakeFolder(outputs));
+    ASSERT_TRUE(MakeFolder(outputs + "\\sub"));
+    const std::string list = folder.File("list.txt");
+    ASSERT_TRUE(WriteWholeFile(list, "5901234123457,sub\\back.png\n5901234123457,sub/forward.png\n"));
+    const CliResult result = RunCli({"--batch", list, "--output-dir", outputs});
+    EXPECT_EQ(result.Status, 1u);
+    for (const std::string& expected :
+         {list + ":1: the file name \"sub\\back.png\" has a '\\': a name is written within the output folder only",
+          list + ":2: the file name \"sub/forward.png\" has a '/': a name is written within the output folder only"})
+        EXPECT_NE(result.Errors.find(expected), std::string::npos) << result.Errors;
+    EXPECT_EQ(WindowsTestFolder::NamesIn(outputs), std::vector<std::string>{"sub"});
+    EXPECT_EQ(WindowsTestFolder::NamesIn(outputs + "\\sub"), std::vector<std::string>{});
+}
+
 // Standard output carries the image's bytes unchanged (no carriage return
 // before each line feed), and the null device is no terminal to refuse. The
 // piped image and the file differ only in the time they were made, which
