@@ -84,11 +84,13 @@ NTSTATUS RenameByHandle(HANDLE handle, HANDLE folder, const std::wstring& name)
 
 // What stands in the way of replacing name within folder: nothing (true,
 // also when there is no such file), or errno: ELOOP for a link or other
-// reparse point, EISDIR for a folder, EACCES for a read-only file (as the
+// reparse point where links are refused (a confined folder's name; any
+// other name had its links followed already, and a reparse point left, as
+// a cloud file's placeholder, is a file to replace), EISDIR for a folder, EACCES for a read-only file (as the
 // shell's `>` would refuse it, and as the rename would fail on it), EBUSY
 // for a file that another program holds open without letting it be
 // deleted, which the rename could not replace either.
-bool CheckReplaceable(HANDLE folder, const std::wstring& name)
+bool CheckReplaceable(HANDLE folder, const std::wstring& name, bool refuseLinks)
 {
     HANDLE existing = INVALID_HANDLE_VALUE;
     NTSTATUS status =
@@ -105,7 +107,7 @@ bool CheckReplaceable(HANDLE folder, const std::wstring& name)
         errno = ErrnoFromWindowsError(lastError);
         return false;
     }
-    if (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if (refuseLinks && (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         errno = ELOOP;
         return false;
     }
@@ -130,7 +132,7 @@ int RenameFailure(NTSTATUS status, HANDLE folder, const std::wstring& name)
 {
     FailWithStatus(status);
     const int error = errno;
-    if (error == EACCES && !CheckReplaceable(folder, name) && errno == EBUSY)
+    if (error == EACCES && !CheckReplaceable(folder, name, false) && errno == EBUSY)
         return EBUSY;
     return error;
 }
@@ -327,11 +329,11 @@ int OpenFolderHandle(const std::wstring& path)
 
 // The temporary file beside the target, once the target is known to be one
 // that may be replaced.
-bool OpenReplacement(OutputFile* file)
+bool OpenReplacement(OutputFile* file, bool refuseLinks)
 {
     const HANDLE folder = FolderHandle(file->Folder);
     const std::wstring target = WideFromUtf8(file->TargetName);
-    if (!CheckReplaceable(folder, target))
+    if (!CheckReplaceable(folder, target, refuseLinks))
         return FailOpening(file);
     std::wstring temporary;
     const HANDLE handle = CreateTemporary(folder, target, &temporary);
@@ -443,7 +445,7 @@ bool OpenOutputFile(OutputFile* file, const char* name, OutputPlace place)
             errno = EINVAL;
             return FailOpening(file);
         }
-        return OpenReplacement(file);
+        return OpenReplacement(file, true);
     }
     if (std::strcmp(name, StandardOutputName) == 0)
         return OpenStandardStream(file, StandardOutputDescriptor);
@@ -471,7 +473,7 @@ bool OpenOutputFile(OutputFile* file, const char* name, OutputPlace place)
         return false;
     file->OwnsFolder = true;
     file->TargetName = Utf8FromWide(target);
-    return OpenReplacement(file);
+    return OpenReplacement(file, false);
 }
 
 bool CommitOutputFile(OutputFile* file)
