@@ -18,12 +18,15 @@
 // a link meanwhile cannot send the image elsewhere, and the path given may be
 // as long as the system allows.
 //
-// The temporary file is delete-pending from the moment it is made until the
-// commit: the system removes it when its last handle closes, which happens
-// however the process ends, TerminateProcess and a crash included, where no
-// handler of ours runs. The commit clears the mark and renames the file
-// over the target by its handle, inside a section that the console handler
-// waits for, so that nothing of it outlives a Ctrl+C either.
+// The temporary file is delete-pending from the call after the one that
+// makes it until the commit: the system removes it when its last handle
+// closes, which happens however the process ends, TerminateProcess and a
+// crash included, where no handler of ours runs. The commit clears the mark
+// and renames the file over the target by its handle. Both steps, making
+// and marking, clearing and renaming, run in sections that the console
+// handler waits for, so that a Ctrl+C never finds the file unmarked; only
+// a kill from outside that lands exactly between the two calls of a step
+// can leave it.
 
 namespace {
 
@@ -155,16 +158,24 @@ HANDLE CreateTemporary(HANDLE folder, const std::wstring& target, std::wstring* 
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         const std::wstring candidate = CandidateName(target, &random);
         HANDLE handle = INVALID_HANDLE_VALUE;
+        // The console handler waits for the mark: from the file's first
+        // moment to the mark is the one time that an end of the process
+        // would leave it behind.
+        InterruptMask saved;
+        BlockInterrupts(&saved);
         const NTSTATUS status = OpenRelative(folder, candidate, GENERIC_WRITE | DELETE, FILE_SHARE_READ, FILE_CREATE,
                                              FILE_NON_DIRECTORY_FILE, &handle);
+        const bool marked = NT_SUCCESS(status) && SetDeletePending(handle, true);
+        const DWORD markError = GetLastError();
+        RestoreInterrupts(&saved);
         if (status == NameCollision)
             continue;
         if (!NT_SUCCESS(status)) {
             FailWithStatus(status);
             return INVALID_HANDLE_VALUE;
         }
-        if (!SetDeletePending(handle, true)) {
-            const int error = ErrnoFromWindowsError(GetLastError());
+        if (!marked) {
+            const int error = ErrnoFromWindowsError(markError);
             // Without the mark it would outlive a killed process: it goes
             // now, through a handle that removes it as it closes.
             CloseHandle(handle);
