@@ -1,12 +1,12 @@
 #include "app/Win32MainDialog.h"
 
 #include "app/DialogTemplate.h"
-#include "app/PaintPreview.h"
 #include "app/ToolTipTexts.h"
 #include "app/Win32AboutBox.h"
 #include "app/Win32Clipboard.h"
 #include "app/Win32DialogTemplate.h"
 #include "app/Win32FileChooser.h"
+#include "app/Win32PreviewFrame.h"
 #include "app/Win32RememberedChoices.h"
 #include "app/Win32ResourceIds.h"
 #include "app/Win32ToolTips.h"
@@ -104,42 +104,6 @@ HICON AppIcon(int size)
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
 
-// PaintPreview's target on a device context whose unit is one device
-// pixel, the frame's top-left corner at the origin and the frame clipped.
-class GdiPreviewTarget final : public PreviewTarget {
-public:
-    explicit GdiPreviewTarget(HDC dc) : dc_(dc) {}
-
-    void FillRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                       PreviewColour colour) override
-    {
-        HBRUSH brush = CreateSolidBrush(RGB(colour.Red, colour.Green, colour.Blue));
-        const RECT area{left, top, right, bottom};
-        FillRect(dc_, &area, brush);
-        DeleteObject(brush);
-    }
-
-    // The raster is the corner the frame can show, so the whole of it is
-    // copied, unscaled, and the clip cuts what overhangs.
-    void CopyImage(std::int32_t x, std::int32_t y, const BarcodeImage& image) override
-    {
-        if (!image.Pixels || image.Width <= 0 || image.Height <= 0)
-            return;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = image.Width;
-        info.bmiHeader.biHeight = -image.Height;   // rows top-down, as the raster holds them
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc_, x, y, static_cast<DWORD>(image.Width), static_cast<DWORD>(image.Height), 0, 0, 0,
-                          static_cast<UINT>(image.Height), image.Pixels, &info, DIB_RGB_COLORS);
-    }
-
-private:
-    HDC dc_;
-};
-
 } // namespace
 
 Win32MainDialog::~Win32MainDialog()
@@ -214,7 +178,7 @@ INT_PTR CALLBACK Win32MainDialog::DialogProc(HWND window, UINT message, WPARAM w
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item.CtlID != static_cast<UINT>(IdPreviewFrame))
             return FALSE;
-        self->DrawPreview(item);
+        PaintPreviewFrame(item, &self->dialog_.PreviewImage);
         return TRUE;
     }
     case WM_TIMER:
@@ -361,20 +325,6 @@ INT_PTR Win32MainDialog::Notify(const NMHDR& header)
     // The arrows' own position stays where it is.
     SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
     return TRUE;
-}
-
-void Win32MainDialog::DrawPreview(const DRAWITEMSTRUCT& item)
-{
-    const int width = item.rcItem.right - item.rcItem.left;
-    const int height = item.rcItem.bottom - item.rcItem.top;
-    if (width <= 0 || height <= 0)
-        return;
-    const int saved = SaveDC(item.hDC);
-    IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
-    SetViewportOrgEx(item.hDC, item.rcItem.left, item.rcItem.top, nullptr);
-    GdiPreviewTarget target(item.hDC);
-    PaintPreview(target, width, height, &dialog_.PreviewImage);
-    RestoreDC(item.hDC, saved);
 }
 
 LRESULT CALLBACK Win32MainDialog::FieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -61,7 +61,6 @@ private:
     INT_PTR Initialise();
     INT_PTR Command(int id, int code, HWND control);
     INT_PTR Notify(const NMHDR& header);
-    void DrawPreview(const DRAWITEMSTRUCT& item);
     void FinishBackground();
     bool AcceptsCharacter(int id, wchar_t c) const;
     bool AcceptsPaste(int id) const;
