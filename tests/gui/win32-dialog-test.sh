@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows desktop app under Wine on a private Xvfb server, driven as a
-# user would from the keyboard: a value typed into the value field shows in
-# the preview, read back from a screenshot by zbarimg; Alt+S opens the Save dialog, where a
+# user would from the keyboard: a value typed into the value field, less
+# the letter the field does not take, shows in the preview, read back from a
+# screenshot by zbarimg; Alt+S opens the Save dialog, where a
 # path typed without an extension, taken with Enter, writes a PNG of the
-# selected type that zbarimg reads; Alt+C puts the image on the clipboard,
+# selected type that zbarimg reads, and Ctrl+S opens it again, proposing
+# the number in that folder, which Enter writes; Alt+C puts the image on the
+# clipboard,
 # where another program (xclip) finds a PNG, a bitmap and an SVG document,
 # and zbarimg reads the PNG and the bitmap; Escape ends the program with exit
 # code 0.
@@ -29,7 +32,23 @@ cleanup() {
 trap cleanup EXIT
 source "$(dirname "$0")/clipboard-checks.sh"
 
-typed=400638133393
+# wait_within SECONDS CHECK...: polls the check until it holds; false when it
+# does not within the time. A deadline rather than a count of tries: a
+# screenshot and a decode per try take long enough that a count would run
+# past the test's own time limit, leaving no message.
+wait_within() {
+  local limit=$1 deadline
+  shift
+  deadline=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# The letter is no key of the EAN-13 field, which drops it: kept, it would
+# leave a value that gives no symbol.
+typed=4006x38133393
 expected=4006381333931
 zoom=300
 mkdir "$work/saves"
@@ -71,18 +90,18 @@ press "$window" shift+End
 xdotool type --delay 20 "$typed"
 for _ in 1 2 3 4; do press "$window" Tab; done
 xdotool type --delay 20 "$zoom"
-wait_for screen_reads_expected ||
+wait_within 60 screen_reads_expected ||
   fail "zbarimg did not read $expected from the preview after typing $typed and zoom $zoom; it read '$(zbarimg --quiet --raw "$work/screen.png" 2>&1 || true)'"
 echo "preview: reads $expected"
 
 press "$window" alt+s
-wait_for save_dialog_is_open || fail "Alt+S opened no window titled Save"
+wait_within 60 save_dialog_is_open || fail "Alt+S opened no window titled Save"
 dialog=$(save_dialog_window)
 press "$dialog" End
 press "$dialog" shift+Home
 xdotool type --delay 20 "$saved_windows_path"
 press "$dialog" Return
-wait_for saved_file_reads_expected ||
+wait_within 60 saved_file_reads_expected ||
   fail "typing $saved_windows_path and Enter in the Save dialog wrote no barcode.png that reads $expected; the folder holds: $(ls -A "$work/saves")"
 [ "$(head -c 8 "$saved" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "barcode.png is not a PNG file"
 echo "save: barcode.png reads $expected"
@@ -90,14 +109,14 @@ echo "save: barcode.png reads $expected"
 # The next save proposes the number as the name, in the folder and with the
 # type of the last one; Ctrl+S opens it as Alt+S does.
 press "$window" ctrl+s
-wait_for save_dialog_is_open || fail "Ctrl+S opened no window titled Save"
+wait_within 60 save_dialog_is_open || fail "Ctrl+S opened no window titled Save"
 press "$(save_dialog_window)" Return
-wait_for proposed_file_reads_expected ||
+wait_within 60 proposed_file_reads_expected ||
   fail "Enter in the second Save dialog wrote no $expected.png in the folder of the first save; it holds: $(ls -A "$work/saves")"
 echo "save: the proposal $expected.png went to the last folder"
 
 press "$window" alt+c
-wait_for clipboard_has_png || fail "Alt+C put no image/png on the clipboard"
+wait_within 60 clipboard_has_png || fail "Alt+C put no image/png on the clipboard"
 targets=$(timeout 5 xclip -selection clipboard -t TARGETS -o)
 for target in image/png image/bmp image/svg+xml; do
   grep -qx "$target" <<<"$targets" || fail "no $target among the clipboard's targets: $(echo $targets)"
@@ -113,7 +132,7 @@ grep -q '<svg' "$work/clip.svg" || fail "the clipboard's image/svg+xml holds no 
 echo "clipboard: PNG and bitmap read $expected, SVG present"
 
 press "$window" Escape
-wait_for app_has_ended || fail "Escape did not end the program"
+wait_within 60 app_has_ended || fail "Escape did not end the program"
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
