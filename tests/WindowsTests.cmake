@@ -34,14 +34,21 @@ function(lumistrand_add_windows_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# The encoders, the geometry, the vector drawing and the figures: nothing
-# in them knows the system.
+# The helpers that do not know the system: temporary folders, file bytes,
+# test rasters (support/LinuxTestSupport.cpp has the rest).
+add_library(lumistrand_windows_testsupport STATIC support/TestSupport.cpp)
+target_link_libraries(lumistrand_windows_testsupport PUBLIC lumistrand_barcode PRIVATE lumistrand_windows_test_settings)
+
+# The encoders, the geometry, the rendering, the vector drawing, the number
+# texts and the figures: nothing in them knows the system.
 lumistrand_add_windows_test(windows_engine_tests
-  SOURCES barcode/Ean13Test.cpp barcode/RenderFailureTest.cpp barcode/SuggestWidthTest.cpp
-    barcode/SymbolDrawingTest.cpp barcode/ValueRulesTest.cpp settings/BarcodeFiguresTest.cpp
+  SOURCES barcode/BarGeometryTest.cpp barcode/BarcodeImageTest.cpp barcode/Ean13Test.cpp barcode/GlyphCacheTest.cpp
+    barcode/PlanRenderTest.cpp barcode/RenderBarcodeTest.cpp barcode/RenderFailureTest.cpp
+    barcode/SuggestWidthTest.cpp barcode/SymbolDrawingTest.cpp barcode/SymbolEncodersTest.cpp barcode/ValueRulesTest.cpp
+    settings/BarcodeFiguresTest.cpp settings/DecimalTextTest.cpp settings/OutputImageTest.cpp
     settings/SuggestedWidthTest.cpp settings/SymbolFiguresTest.cpp imagefile/ClipboardBlockTest.cpp
     imagefile/VectorTextTest.cpp
-  LIBS lumistrand_figures)
+  LIBS lumistrand_figures lumistrand_windows_testsupport)
 
 # Where the digits' face comes from on Windows.
 lumistrand_add_windows_test(windows_face_file_tests
@@ -55,3 +62,16 @@ add_test(NAME windows_package_zip
     ${PROJECT_BINARY_DIR}/lumistrand-${PROJECT_VERSION}-windows-x64.zip ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
     ${LUMISTRAND_WINE_RUN} ${PROJECT_BINARY_DIR}/.wine)
 set_tests_properties(windows_package_zip PROPERTIES TIMEOUT 300)
+
+# The same settings give the same pixels from the Linux program and the
+# Windows one, both taking the face Wine's Fonts key names for Liberation
+# Sans; run by bash on the Linux side. The face of croscore (Arimo), which
+# fontconfig may take for Arial, shows that the comparison sees the face.
+if(LUMISTRAND_LINUX_BUILD)
+  add_test(NAME windows_linux_same_pixels
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/windows_linux_pixels_test.sh
+      ${LUMISTRAND_LINUX_BUILD}/lumistrand-cli $<TARGET_FILE:lumistrand-cli> ${LUMISTRAND_WINE_RUN}
+      ${PROJECT_BINARY_DIR}/.wine /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+      /usr/share/fonts/truetype/croscore)
+  set_tests_properties(windows_linux_same_pixels PROPERTIES TIMEOUT 300)
+endif()

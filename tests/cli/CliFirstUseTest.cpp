@@ -1,6 +1,6 @@
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/PngChunks.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

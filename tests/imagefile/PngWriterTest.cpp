@@ -1,6 +1,6 @@
 #include "imagefile/ImageWriter.h"
 #include "tests/imagefile/ImageFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "imagefile/ImageWriter.h"
 #include "imagefile/RecordedResolution.h"
 #include "tests/imagefile/ImageFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 
