@@ -4,6 +4,7 @@
 #include "barcode/GlyphCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <fstream>
 #include <random>
@@ -52,6 +53,19 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::time_t UtcSeconds(const std::tm& utc)
+{
+    using namespace std::chrono;
+    // Months beyond the year's carry into the years; days beyond the month's
+    // are counted on from its first.
+    const int months = utc.tm_year * 12 + utc.tm_mon;
+    const int yearsSince1900 = months >= 0 ? months / 12 : (months - 11) / 12;
+    const auto month = static_cast<unsigned>(months - yearsSince1900 * 12 + 1);
+    const sys_days first = year{1900 + yearsSince1900} / std::chrono::month{month} / 1;
+    return system_clock::to_time_t(first + days{utc.tm_mday - 1} + hours{utc.tm_hour} + minutes{utc.tm_min} +
+                                   seconds{utc.tm_sec});
 }
 
 std::string ShellQuote(const std::string& text)

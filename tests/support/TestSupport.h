@@ -5,6 +5,7 @@
 #include "imagefile/RasterView.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ private:
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The seconds since 1970 of a broken-down time in UTC, its fields
+// normalised as timegm does (which not every system has).
+std::time_t UtcSeconds(const std::tm& utc);
 
 // Quotes a text for the shell (the command-line tests' argument texts are
 // shell words on every system).
