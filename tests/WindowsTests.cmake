@@ -54,7 +54,7 @@ lumistrand_add_windows_test(windows_engine_tests
 # libpng and libjpeg.
 lumistrand_add_windows_test(windows_writer_tests
   SOURCES imagefile/ByteSinkTest.cpp imagefile/JpegWriterTest.cpp imagefile/SaveImageFileTest.cpp
-    imagefile/TgaWriterTest.cpp imagefile/ImageFileReading.cpp
+    imagefile/RecordedResolutionTest.cpp imagefile/TgaWriterTest.cpp imagefile/ImageFileReading.cpp
   LIBS lumistrand_engine lumistrand_windows_testsupport PNG::PNG JPEG::JPEG)
 # The Targa file records the version the program calls itself.
 target_compile_definitions(windows_writer_tests PRIVATE LUMISTRAND_PROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
