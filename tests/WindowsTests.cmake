@@ -53,7 +53,7 @@ lumistrand_add_windows_test(windows_engine_tests
 # The image writers and the encoders' byte sinks, their files read back by
 # libpng and libjpeg.
 lumistrand_add_windows_test(windows_writer_tests
-  SOURCES imagefile/ByteSinkTest.cpp imagefile/JpegWriterTest.cpp imagefile/SaveImageFileTest.cpp
+  SOURCES imagefile/ByteSinkTest.cpp imagefile/JpegWriterTest.cpp imagefile/PngWriterTest.cpp imagefile/SaveImageFileTest.cpp
     imagefile/RecordedResolutionTest.cpp imagefile/TgaWriterTest.cpp imagefile/ImageFileReading.cpp
   LIBS lumistrand_engine lumistrand_windows_testsupport PNG::PNG JPEG::JPEG)
 # The Targa file records the version the program calls itself.
