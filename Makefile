@@ -3,6 +3,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 1
 JOBS ?= $(shell nproc)
@@ -10,7 +11,8 @@ JOBS ?= $(shell nproc)
 # ctest keeps a few more of them going than there are processors.
 TEST_JOBS ?= $(shell echo $$(( $$(nproc) + 2 )))
 
-.PHONY: all deps build check test test-plain test-sanitize run-sanitized-tests sanitize-build fuzz-build fuzz test-fuzz run bench package clean
+.PHONY: all deps build check test test-plain test-sanitize run-sanitized-tests sanitize-build fuzz-build fuzz test-fuzz run bench package clean \
+  windows-deps windows-build test-windows run-windows-tests package-windows
 
 all: build
 
@@ -42,9 +44,12 @@ check: build
 # the sanitizers would falsify and the package. The two builds go side by
 # side, each filling the other's pauses (configuring, linking, waiting on a
 # precompiled header); the sanitizer build's tests wait for both.
+# The Windows programs are cross-built beside them, and their tests run
+# under Wine once everything is built: one of them compares the Windows
+# program's images with the Linux program's.
 test:
-	$(MAKE) --no-print-directory -j2 test-plain sanitize-build
-	$(MAKE) --no-print-directory run-sanitized-tests
+	$(MAKE) --no-print-directory -j2 test-plain sanitize-build windows-build
+	$(MAKE) --no-print-directory -j2 run-sanitized-tests run-windows-tests
 
 test-plain: deps
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMISTRAND_TESTS=plain)
@@ -71,6 +76,30 @@ test-sanitize: sanitize-build
 run-sanitized-tests:
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LUMISTRAND_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) \
 	  ctest --output-on-failure -j $(TEST_JOBS)
+
+# The Windows programs, cross-built with MinGW-w64 against libraries built
+# from Debian's sources (once per build folder), and their tests under Wine.
+# The tests that compare with the Linux programs use the plain build's.
+windows-deps:
+	@scripts/install-windows-deps.sh
+
+windows-build: deps windows-deps
+	scripts/build-windows-deps.sh $(WINDOWS_BUILD)
+	$(call configure,$(WINDOWS_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DLUMISTRAND_LINUX_BUILD=$(abspath $(BUILD)))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+run-windows-tests:
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+
+test-windows: windows-build
+	$(MAKE) --no-print-directory run-windows-tests
+
+# lumistrand-<version>-windows-x64.zip in the Windows build folder: both
+# programs, the licences of what they are built with, and a read-me.
+package-windows: windows-build
+	cmake --build $(WINDOWS_BUILD) --target package-windows
+	@ls $(WINDOWS_BUILD)/lumistrand-*-windows-x64.zip
 
 # The fuzz targets alone, briefly (part of test-sanitize).
 fuzz-build: sanitize-build
@@ -101,4 +130,4 @@ package: deps
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) build-asan build-fuzz

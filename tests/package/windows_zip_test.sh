@@ -34,7 +34,7 @@ done
 # (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) and the image
 # libraries' must be linked in, not beside the program.
 systemDlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll
-  oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll "
+  ntdll.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll "
 for program in lumistrand-cli.exe lumistrand.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$folder/$program" | awk '/DLL Name:/ { print tolower($3) }')
   [ -n "$imports" ] || fail "$program imports nothing: not a Windows program?"
