@@ -16,7 +16,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${package_root}/COPYRIGHT.
 # Debian's sources, serves the tests alone. The compiler's runtime (libgcc,
 # libstdc++) and MinGW-w64's (its C runtime start-up, winpthreads) are linked
 # in too.
-set(linked_licences freetype libjpeg-turbo libpng1.6 zlib)
+set(linked_licences freetype libjpeg-turbo libpng1.6 zbar zlib)
 set(copy_licences)
 foreach(library ${linked_licences})
   list(APPEND copy_licences COMMAND ${CMAKE_COMMAND} -E copy

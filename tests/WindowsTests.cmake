@@ -55,3 +55,8 @@ add_test(NAME windows_package_zip
     ${PROJECT_BINARY_DIR}/lumistrand-${PROJECT_VERSION}-windows-x64.zip ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
     ${LUMISTRAND_WINE_RUN} ${PROJECT_BINARY_DIR}/.wine)
 set_tests_properties(windows_package_zip PROPERTIES TIMEOUT 300)
+
+# The scan check with the reader the Windows build has.
+lumistrand_add_windows_test(windows_scan_check_tests
+  SOURCES settings/ZbarScanCheckTest.cpp
+  LIBS lumistrand_figures)

@@ -1,0 +1,24 @@
+#pragma once
+#include "settings/BarcodeFigures.h"
+
+#include <cstdint>
+#include <string>
+
+// The one call the scan check makes to a barcode reader, so that each
+// system links the reader it can have: zxing-cpp where Debian ships it, zbar
+// where it must be built from source.
+
+// Rows of an output image (blue, green, red bytes; rows Stride bytes apart),
+// all of them bars and paper.
+struct BarRows {
+    const std::uint8_t* First;   // the first byte of the top row
+    std::int32_t Width;
+    std::int32_t Rows;
+    std::int64_t Stride;
+};
+
+// What the reader reads in the rows as the figures' symbology: the number,
+// and where the figures have an add-on, a space and the add-on's digits;
+// empty where it reads nothing. Each call has a reader of its own, so calls
+// from several threads at once share nothing.
+std::string ReadBarRows(const BarRows& rows, const BarcodeFigures& figures);
