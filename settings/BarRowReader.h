@@ -14,6 +14,12 @@ struct BarRows {
     const std::uint8_t* First;   // the first byte of the top row
     std::int32_t Width;
     std::int32_t Rows;
+    // With an add-on, the rows from the top that its bars fill, below the
+    // rows above the main symbol's digits where they run on past them: its
+    // digits stand above them. zbar confirms an add-on on more lines than
+    // the symbol it follows (seven against three), and reads it there, as it
+    // does in the whole image; zxing-cpp needs none of them. 0 without one.
+    std::int32_t AddOnRows;
     std::int64_t Stride;
 };
 

@@ -35,10 +35,12 @@ bool HasReadableModules(const BarcodeFigures& figures)
 // starts a few rows lower, and the rows down to it are copies of the top
 // row, as the render paints them. Those are looked at only where the rows
 // above the digit row are too few: they cost a row's bytes each.
-// The rows [Top, Top + Rows) that the reader is given.
+// The rows [Top, Top + Rows) that the reader is given, and with an add-on
+// the rows [Top, Top + AddOnRows) that the add-on's bars fill (see BarRows).
 struct BarArea {
     std::int32_t Top;
     std::int32_t Rows;
+    std::int32_t AddOnRows;
 };
 
 // An add-on's bars start below its digits, and a text line stands above
@@ -48,19 +50,21 @@ BarArea FindBarArea(const BarcodeSettings& settings, const BarcodeFigures& figur
 {
     PlanLayout layout{};
     if (!ComputeSettingsLayout(settings, settings.ImageDpi, &layout) || layout.BarRows <= 0)
-        return {0, 0};
+        return {0, 0, 0};
     const std::int32_t top =
         std::clamp(figures.AddOn.empty() ? layout.BarTop : layout.AddOnBarTop, std::int32_t{0}, image.Height);
     const std::int32_t plainEnd = std::min(layout.BarRows, image.Height);
     if (plainEnd <= top)
-        return {top, 0};
+        return {top, 0, 0};
     const std::int32_t enough = std::min(plainEnd, top + MinScanBarRows);
     std::int32_t end = std::clamp(layout.DigitRow, top + 1, plainEnd);
     const auto rowBytes = static_cast<std::size_t>(stride);
     const std::uint8_t* first = image.Pixels + top * stride;
     while (end < enough && std::memcmp(image.Pixels + end * stride, first, rowBytes) == 0)
         ++end;
-    return {top, end - top};
+    const std::int32_t addOnRows =
+        figures.AddOn.empty() ? 0 : std::max(std::min(layout.GuardRows, image.Height) - top, std::int32_t{0});
+    return {top, end - top, addOnRows};
 }
 
 // What the reader returns for the symbol: its number, and with an add-on
@@ -125,7 +129,8 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
     const BarArea area = FindBarArea(settings, figures, image, stride);
     if (area.Rows < MinScanBarRows)
         return {false, DescribeShortBars(area.Rows)};
-    const std::string read = ReadBarRows({image.Pixels + area.Top * stride, image.Width, area.Rows, stride}, figures);
+    const std::string read =
+        ReadBarRows({image.Pixels + area.Top * stride, image.Width, area.Rows, area.AddOnRows, stride}, figures);
     if (read == ExpectedRead(figures))
         return {true, {}};
     return {false, DescribeRead(read, figures)};

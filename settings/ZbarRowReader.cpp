@@ -41,15 +41,17 @@ struct ImageDeleter {
 // Columns are not scanned: they cross no bars in rows of upright bars.
 // Each row still is, and zbar keeps only a symbol that several rows agree
 // on, which is why the check asks for its few rows clear of the digits.
-void ConfigureScanner(zbar::zbar_image_scanner_t* scanner, const BarcodeFigures& figures)
+void ConfigureScanner(zbar::zbar_image_scanner_t* scanner, const BarcodeFigures& figures, bool addOnAlone)
 {
     zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    zbar::zbar_image_scanner_set_config(scanner, MainSymbolType(figures.Kind), zbar::ZBAR_CFG_ENABLE, 1);
-    // zbar decodes a UPC-A only as the EAN-13 it is a subset of, and names
-    // it UPC-A where both are on; an EAN-13 not starting with 0 still reads
-    // as EAN-13, which is not taken for the UPC-A asked for.
-    if (figures.Kind == Symbology::UpcA)
-        zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_EAN13, zbar::ZBAR_CFG_ENABLE, 1);
+    if (!addOnAlone) {
+        zbar::zbar_image_scanner_set_config(scanner, MainSymbolType(figures.Kind), zbar::ZBAR_CFG_ENABLE, 1);
+        // zbar decodes a UPC-A only as the EAN-13 it is a subset of, and
+        // names it UPC-A where both are on; an EAN-13 not starting with 0
+        // still reads as EAN-13, which is not taken for the UPC-A asked for.
+        if (figures.Kind == Symbology::UpcA)
+            zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_EAN13, zbar::ZBAR_CFG_ENABLE, 1);
+    }
     if (!figures.AddOn.empty()) {
         zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, 1);
         zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1);
@@ -60,11 +62,11 @@ void ConfigureScanner(zbar::zbar_image_scanner_t* scanner, const BarcodeFigures&
 
 // zbar reads 8-bit grey only. The rows are black bars on white paper, so
 // any weighting of the channels gives the same edges.
-std::vector<std::uint8_t> GreyCopy(const BarRows& rows)
+std::vector<std::uint8_t> GreyCopy(const BarRows& rows, std::int32_t rowCount)
 {
     const auto width = static_cast<std::size_t>(rows.Width);
-    std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(rows.Rows));
-    for (std::int32_t y = 0; y < rows.Rows; ++y) {
+    std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(rowCount));
+    for (std::int32_t y = 0; y < rowCount; ++y) {
         const std::uint8_t* pixel = rows.First + y * rows.Stride;
         std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * width;
         for (std::size_t x = 0; x < width; ++x, pixel += 3)
@@ -91,32 +93,46 @@ std::string BestRead(const zbar::zbar_image_t* image, std::initializer_list<zbar
     return best;
 }
 
-} // namespace
+struct ZbarRead {
+    std::string Number;
+    std::string AddOn;   // empty where the figures have none, or it was not read
+};
 
-std::string ReadBarRows(const BarRows& rows, const BarcodeFigures& figures)
+// Scans rows [0, rowCount) for the figures' symbol and add-on, or for the
+// add-on alone.
+ZbarRead ScanRows(const BarRows& rows, std::int32_t rowCount, const BarcodeFigures& figures, bool addOnAlone)
 {
-    if (!rows.First || rows.Width <= 0 || rows.Rows <= 0)
-        return {};
     // A scanner of its own each call: zbar's scanners keep the symbols of
     // their last image, so one shared between threads would mix them.
     const std::unique_ptr<zbar::zbar_image_scanner_t, ScannerDeleter> scanner(zbar::zbar_image_scanner_create());
     const std::unique_ptr<zbar::zbar_image_t, ImageDeleter> image(zbar::zbar_image_create());
     if (!scanner || !image)
         return {};
-    ConfigureScanner(scanner.get(), figures);
-    const std::vector<std::uint8_t> grey = GreyCopy(rows);
+    ConfigureScanner(scanner.get(), figures, addOnAlone);
+    const std::vector<std::uint8_t> grey = GreyCopy(rows, rowCount);
     zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(rows.Width), static_cast<unsigned>(rows.Rows));
+    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(rows.Width), static_cast<unsigned>(rowCount));
     // No cleanup handler: the copy is ours, and outlives the image. Its size
     // fits zbar's unsigned long, 32 bits on Windows: it is a third of rows
     // of an image within MaxImageBytes.
     zbar::zbar_image_set_data(image.get(), grey.data(), static_cast<unsigned long>(grey.size()), nullptr);
     if (zbar::zbar_scan_image(scanner.get(), image.get()) <= 0)
         return {};
-    const std::string number = BestRead(image.get(), {MainSymbolType(figures.Kind)});
-    if (number.empty())
-        return {};
-    const std::string addOn =
-        figures.AddOn.empty() ? std::string() : BestRead(image.get(), {zbar::ZBAR_EAN2, zbar::ZBAR_EAN5});
-    return addOn.empty() ? number : number + ' ' + addOn;
+    return {addOnAlone ? std::string() : BestRead(image.get(), {MainSymbolType(figures.Kind)}),
+            figures.AddOn.empty() ? std::string() : BestRead(image.get(), {zbar::ZBAR_EAN2, zbar::ZBAR_EAN5})};
 }
+
+} // namespace
+
+std::string ReadBarRows(const BarRows& rows, const BarcodeFigures& figures)
+{
+    if (!rows.First || rows.Width <= 0 || rows.Rows <= 0)
+        return {};
+    ZbarRead read = ScanRows(rows, rows.Rows, figures, false);
+    if (read.Number.empty())
+        return {};
+    if (!figures.AddOn.empty() && read.AddOn.empty() && rows.AddOnRows > rows.Rows)
+        read.AddOn = ScanRows(rows, rows.AddOnRows, figures, true).AddOn;
+    return read.AddOn.empty() ? read.Number : read.Number + ' ' + read.AddOn;
+}
+

@@ -86,6 +86,19 @@ TEST(ZbarScanCheck, EverySymbolReadsBackAtEachSize)
         }
 }
 
+// With bars this short only three rows stand clear above the main symbol's
+// digits, too few for zbar to confirm an add-on; its bars run on below
+// them, clear of its own digits, and it reads there as in the whole image.
+TEST(ZbarScanCheck, AnAddOnReadsOnItsBarsBelowTheRowsAboveTheDigits)
+{
+    for (const Symbol& symbol : {Symbols[1], Symbols[2], Symbols[5]}) {
+        SCOPED_TRACE(symbol.Value);
+        const BarcodeSettings settings = MakeSettings(symbol, 1.37, 0.2, 100, 178);
+        const ScanCheck check = CheckRendered(settings, settings);
+        EXPECT_TRUE(check.Scans) << check.Reason;
+    }
+}
+
 // The edges of what the figures accept, which zbar must then read: whole
 // one-pixel modules, modules just over 1.5 pixels, three clear rows.
 TEST(ZbarScanCheck, ReadsAtTheEdgesTheFiguresAccept)
