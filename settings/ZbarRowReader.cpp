@@ -39,8 +39,8 @@ struct ImageDeleter {
 // Switching every symbology off also leaves zbar's joining of a symbol and
 // its add-on into one text off: each is reported on its own.
 // Columns are not scanned: they cross no bars in rows of upright bars.
-// Each row still is, and zbar keeps only a symbol that several rows agree
-// on, which is why the check asks for its few rows clear of the digits.
+// Each scan line is, and zbar keeps only a symbol that several lines agree
+// on, which is why the check asks for a few rows clear of the digits.
 void ConfigureScanner(zbar::zbar_image_scanner_t* scanner, const BarcodeFigures& figures, bool addOnAlone)
 {
     zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
@@ -60,14 +60,34 @@ void ConfigureScanner(zbar::zbar_image_scanner_t* scanner, const BarcodeFigures&
     zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_Y_DENSITY, 1);
 }
 
+// The most rows zbar is given. zbar reads every row it is given, unlike
+// zxing-cpp, which reads a few: a tall image's thousands of rows of the same
+// bars would cost it a hundred milliseconds and a grey copy a third the
+// raster's size. It confirms a symbol on three or four lines and an add-on
+// on seven; this many, spread over the rows, give it twice that.
+constexpr std::int32_t MaxScanLines = 16;
+
+// The scan lines: all of rows [0, rowCount), or MaxScanLines of them spread
+// from the first to near the last.
+std::int32_t ScanLineCount(std::int32_t rowCount)
+{
+    return std::min(rowCount, MaxScanLines);
+}
+
+std::int32_t ScanLineRow(std::int32_t line, std::int32_t rowCount)
+{
+    return static_cast<std::int32_t>(std::int64_t{line} * rowCount / ScanLineCount(rowCount));
+}
+
 // zbar reads 8-bit grey only. The rows are black bars on white paper, so
 // any weighting of the channels gives the same edges.
-std::vector<std::uint8_t> GreyCopy(const BarRows& rows, std::int32_t rowCount)
+std::vector<std::uint8_t> GreyScanLines(const BarRows& rows, std::int32_t rowCount)
 {
     const auto width = static_cast<std::size_t>(rows.Width);
-    std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(rowCount));
-    for (std::int32_t y = 0; y < rowCount; ++y) {
-        const std::uint8_t* pixel = rows.First + y * rows.Stride;
+    const std::int32_t lines = ScanLineCount(rowCount);
+    std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(lines));
+    for (std::int32_t y = 0; y < lines; ++y) {
+        const std::uint8_t* pixel = rows.First + ScanLineRow(y, rowCount) * rows.Stride;
         std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * width;
         for (std::size_t x = 0; x < width; ++x, pixel += 3)
             out[x] = static_cast<std::uint8_t>((pixel[0] * 29 + pixel[1] * 150 + pixel[2] * 77) >> 8);
@@ -109,12 +129,13 @@ ZbarRead ScanRows(const BarRows& rows, std::int32_t rowCount, const BarcodeFigur
     if (!scanner || !image)
         return {};
     ConfigureScanner(scanner.get(), figures, addOnAlone);
-    const std::vector<std::uint8_t> grey = GreyCopy(rows, rowCount);
+    const std::vector<std::uint8_t> grey = GreyScanLines(rows, rowCount);
     zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(rows.Width), static_cast<unsigned>(rowCount));
+    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(rows.Width),
+                              static_cast<unsigned>(ScanLineCount(rowCount)));
     // No cleanup handler: the copy is ours, and outlives the image. Its size
-    // fits zbar's unsigned long, 32 bits on Windows: it is a third of rows
-    // of an image within MaxImageBytes.
+    // fits zbar's unsigned long, 32 bits on Windows: a few rows of an image
+    // within MaxImageBytes.
     zbar::zbar_image_set_data(image.get(), grey.data(), static_cast<unsigned long>(grey.size()), nullptr);
     if (zbar::zbar_scan_image(scanner.get(), image.get()) <= 0)
         return {};
