@@ -5,6 +5,7 @@
 #include "cli/EscapeControlBytes.h"
 #include "cli/SymbolRefusalText.h"
 #include "imagefile/OutputFormats.h"
+#include "platform/FileAccess.h"
 
 #include <array>
 #include <cstring>
@@ -46,8 +47,9 @@ std::string RefuseFileName(std::string_view name)
 {
     if (name.empty())
         return "the file name after the comma is empty";
-    if (name.find('/') != std::string_view::npos)
-        return "the file name " + Quote(name) + " has a '/': a name is written within the output folder only";
+    if (const auto separator = name.find_first_of(FolderSeparators()); separator != std::string_view::npos)
+        return "the file name " + Quote(name) + " has a '" + name[separator] +
+            "': a name is written within the output folder only";
     if (name == "." || name == "..")
         return "the file name " + Quote(name) + " names a folder, not a file";
     if (HoldsControlCharacters(name))
@@ -187,7 +189,7 @@ bool ReadBatchListLine(std::FILE* stream, std::string* line, bool* tooLong)
     *tooLong = false;
     bool any = false;
     int c = 0;
-    while ((c = getc_unlocked(stream)) != EOF) {
+    while ((c = ReadByteUnlocked(stream)) != EOF) {
         any = true;
         if (c == '\n')
             return true;

@@ -9,6 +9,8 @@
 #include "imagefile/OutputError.h"
 #include "imagefile/OutputFile.h"
 #include "imagefile/OutputFormats.h"
+#include "platform/ConsoleStreams.h"
+#include "platform/FileAccess.h"
 #include "platform/MemoryHints.h"
 #include "platform/SaveInterruption.h"
 #include "settings/DecimalText.h"
@@ -21,13 +23,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,7 +42,7 @@ constexpr std::size_t QueuedJobsPerWorker = 16;
 // group saves few syncs more and keeps files unnamed longer.
 constexpr std::size_t GroupFiles = 32;
 // Descriptors left for everything but the workers' held files.
-constexpr rlim_t SpareDescriptors = 64;
+constexpr std::uint64_t SpareDescriptors = 64;
 constexpr auto ProgressPeriod = std::chrono::milliseconds(200);
 // Each image asks for the compressor's tables and buffers afresh (a few
 // hundred KiB). Left to malloc's defaults they are mapped and unmapped every
@@ -124,19 +122,6 @@ struct BatchReport {
     std::atomic<std::int64_t> Failed{0};
 };
 
-void WriteAll(int descriptor, const char* text, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(descriptor, text, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
 // Once a signal has begun to end the process, no message follows: its
 // handler removes the temporary files that the workers are about to rename,
 // and their failures are not failures.
@@ -202,7 +187,7 @@ void SayBatchInterrupted(int signalNumber)
     end = AppendText(end, " failed; interrupted by ");
     end = AppendText(end, InterruptSignalName(signalNumber));
     end = AppendText(end, "\n");
-    WriteAll(STDERR_FILENO, text, static_cast<std::size_t>(end - text));
+    WriteAll(fileno(stderr), text, static_cast<std::size_t>(end - text));
 }
 
 void WatchForInterruption(BatchReport* report)
@@ -225,11 +210,11 @@ void StopWatchingForInterruption()
 void WriteSummary(BatchReport* report, const std::string& text)
 {
     const std::lock_guard<std::mutex> lock(report->Lock);
-    sigset_t saved;
+    InterruptMask saved;
     BlockInterrupts(&saved);
     StopWatchingForInterruption();
     ClearProgressLine(&report->Progress);
-    WriteAll(STDERR_FILENO, text.data(), text.size());
+    WriteAll(fileno(stderr), text.data(), text.size());
     RestoreInterrupts(&saved);
 }
 
@@ -354,11 +339,11 @@ void RunWorker(JobQueue* queue, const OutputJob& model, std::size_t groupFiles, 
 // descriptor limit is low rather than running into it.
 std::size_t GroupFilesFor(int jobs)
 {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    const std::uint64_t limit = OpenFileLimit();
+    if (limit == 0)
         return GroupFiles;
-    const rlim_t available = limit.rlim_cur > SpareDescriptors ? limit.rlim_cur - SpareDescriptors : 0;
-    const auto share = static_cast<std::size_t>(available / static_cast<rlim_t>(jobs));
+    const std::uint64_t available = limit > SpareDescriptors ? limit - SpareDescriptors : 0;
+    const auto share = static_cast<std::size_t>(available / static_cast<std::uint64_t>(jobs));
     return std::clamp<std::size_t>(share, 1, GroupFiles);
 }
 
@@ -366,8 +351,7 @@ std::size_t GroupFilesFor(int jobs)
 // progress line's total; -1 for a pipe.
 std::int64_t CountListEntries(std::FILE* list)
 {
-    struct stat info {};
-    if (fstat(fileno(list), &info) != 0 || !S_ISREG(info.st_mode))
+    if (StreamFileKind(list) != FileKind::Regular)
         return -1;
     const long start = std::ftell(list);
     std::int64_t count = 0;
@@ -434,17 +418,17 @@ int RefuseBatch(const std::string& message)
 bool CheckOutputFolder(const std::string& folder, std::string* message)
 {
     const std::string shown = "output folder \"" + EscapeControlBytes(folder) + "\"";
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) {
+    FileKind kind{};
+    if (!LookUpPath(folder.c_str(), &kind)) {
         *message = errno == ENOENT ? shown + " does not exist; make it first"
                                    : "cannot use " + shown + ": " + std::strerror(errno);
         return false;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (kind != FileKind::Folder) {
         *message = shown + " is not a folder";
         return false;
     }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (!CanWriteInto(folder.c_str())) {
         *message = "cannot write into " + shown + ": " + std::strerror(errno);
         return false;
     }
@@ -456,18 +440,23 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-const char* DescribeFileType(mode_t mode)
+const char* DescribeFileType(FileKind kind)
 {
-    if (S_ISLNK(mode))
+    switch (kind) {
+    case FileKind::Link:
         return "a symbolic link";
-    if (S_ISDIR(mode))
+    case FileKind::Folder:
         return "a folder";
-    if (S_ISFIFO(mode))
+    case FileKind::Fifo:
         return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
+    case FileKind::Device:
         return "a device";
-    if (S_ISSOCK(mode))
+    case FileKind::Socket:
         return "a socket";
+    case FileKind::Regular:
+    case FileKind::Other:
+        break;
+    }
     return "not a regular file";
 }
 
@@ -477,10 +466,10 @@ const char* DescribeFileType(mode_t mode)
 // meanwhile (see OutputPlace); this says why, in words.
 bool RefuseSpecialFile(int folder, const std::string& name, std::string* message)
 {
-    struct stat info {};
-    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode))
+    FileKind kind{};
+    if (!LookUpFolderEntry(folder, name.c_str(), &kind) || kind == FileKind::Regular)
         return false;
-    *message = "the file name \"" + EscapeControlBytes(name) + "\" is " + DescribeFileType(info.st_mode) +
+    *message = "the file name \"" + EscapeControlBytes(name) + "\" is " + DescribeFileType(kind) +
         " in the output folder; a batch replaces regular files only and follows no links";
     return true;
 }
@@ -555,29 +544,29 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
         return RefuseBatch(message);
     // Every file is made relative to this, so that no link on the way and no
     // rename of the folder can send an image elsewhere.
-    const int folder = open(options.OutputDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int folder = OpenOutputFolder(options.OutputDir.c_str());
     if (folder < 0)
         return RefuseBatch("cannot use output folder \"" + EscapeControlBytes(options.OutputDir) +
                            "\": " + std::strerror(errno));
     const bool standardInput = options.BatchPath == StandardInputName;
-    std::FILE* list = standardInput ? stdin : std::fopen(options.BatchPath.c_str(), "rb");
+    std::FILE* list = standardInput ? stdin : OpenForReading(options.BatchPath.c_str());
     const std::string listQuoted =
         "\"" + (standardInput ? std::string(StandardInputShown) : EscapeControlBytes(options.BatchPath)) + "\"";
     if (!list) {
         const int error = errno;
-        close(folder);
+        CloseOutputFolder(folder);
         return RefuseBatch("cannot read the list " + listQuoted + ": " + std::strerror(error));
     }
     if (const int error = FirstReadError(list); error != 0) {
         if (!standardInput)
             std::fclose(list);
-        close(folder);
+        CloseOutputFolder(folder);
         return RefuseBatch("cannot read the list " + listQuoted + ": " + std::strerror(error));
     }
     BatchReport report;
     report.ListShown = standardInput ? StandardInputShown : EscapeControlBytes(options.BatchPath);
-    const bool terminal = isatty(STDERR_FILENO) != 0;
-    report.Progress = StartProgressLine(STDERR_FILENO, terminal ? CountListEntries(list) : -1);
+    const bool terminal = IsTerminal(fileno(stderr));
+    report.Progress = StartProgressLine(fileno(stderr), terminal ? CountListEntries(list) : -1);
 
     const int jobs = BatchJobCount(options);
     JobQueue queue;
@@ -597,7 +586,7 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     } catch (const std::system_error& failure) {
         if (workers.empty()) {
             StopWatchingForInterruption();   // no other thread was started
-            close(folder);
+            CloseOutputFolder(folder);
             std::fprintf(stderr, "lumistrand-cli: cannot start the batch: %s\n", failure.what());
             return ExitFailure;
         }
@@ -628,7 +617,7 @@ int RunBatch(const CliOptions& options, const BarcodeSettings& settings)
     }
     if (!standardInput)
         std::fclose(list);
-    close(folder);
+    CloseOutputFolder(folder);
     if (!readWhole)
         WriteMessage(&report, report.ListShown + ": cannot read the rest of the list: " +
                                   std::strerror(readError != 0 ? readError : EIO) + "\n");

@@ -1,8 +1,9 @@
 #include "cli/ProgressLine.h"
 
+#include "platform/ConsoleStreams.h"
+
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -26,15 +27,10 @@ std::string FormatDuration(double seconds)
     return text;
 }
 
+// A terminal that went away does not stop the batch.
 void WriteText(int descriptor, const std::string& text)
 {
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        const ssize_t written = write(descriptor, text.data() + offset, text.size() - offset);
-        if (written <= 0)
-            return;   // a terminal that went away does not stop the batch
-        offset += static_cast<std::size_t>(written);
-    }
+    WriteAll(descriptor, text.data(), text.size());
 }
 
 } // namespace
@@ -42,7 +38,7 @@ void WriteText(int descriptor, const std::string& text)
 ProgressLine StartProgressLine(int descriptor, std::int64_t total)
 {
     ProgressLine progress;
-    progress.Descriptor = isatty(descriptor) ? descriptor : -1;
+    progress.Descriptor = IsTerminal(descriptor) ? descriptor : -1;
     progress.Total = total;
     progress.Start = std::chrono::steady_clock::now();
     return progress;

@@ -4,12 +4,12 @@
 #include "cli/InfoReport.h"
 #include "cli/OutputJob.h"
 #include "generated/ProductIdentity.h"
+#include "platform/ConsoleStreams.h"
 #include "platform/SaveInterruption.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -57,9 +57,10 @@ int ShowInfo(const CliOptions& options, const BarcodeSettings& settings)
 int main(int argc, char** argv)
 {
     InstallSaveInterruptHandlers();
+    PrepareStandardStreams();
     CliOptions options;
     std::string error;
-    if (!ParseCliArguments(std::vector<std::string>(argv + 1, argv + argc), &options, &error))
+    if (!ParseCliArguments(CommandLineArguments(argc, argv), &options, &error))
         return RefuseUsage(error);
     if (options.ShowHelp)
         return PrintToStandardOutput(CliUsageText().c_str());
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     if (options.OutputPath == StandardOutputName) {
         // Image bytes on a terminal are garbage on the screen and can set
         // its modes; what was meant is surely a pipe or a file.
-        if (isatty(STDOUT_FILENO)) {
+        if (IsTerminal(fileno(stdout))) {
             std::fprintf(stderr, "lumistrand-cli: standard output is a terminal; send the image to a file or a "
                                  "pipe (--output - > FILE)\n");
             return ExitUsage;

@@ -1,8 +1,8 @@
 #include "imagefile/OutputError.h"
 
 #include "imagefile/OutputFormats.h"
+#include "platform/FileAccess.h"
 
-#include <cstring>
 
 std::string DescribeOutputError(const OutputError& error)
 {
@@ -22,7 +22,7 @@ std::string DescribeOutputError(const OutputError& error)
     case OutputFailure::CannotOpen:
     case OutputFailure::CannotWrite:
         if (error.SystemError != 0)
-            return std::strerror(error.SystemError);
+            return SystemErrorText(error.SystemError);
         return "the file could not be made";
     }
     return {};

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,8 @@ constexpr int SignalShift = 16;
 std::atomic<int> interruption{0};
 
 std::atomic<InterruptionNotice> interruptionNotice{nullptr};
+
+static_assert(sizeof(sigset_t) <= sizeof(InterruptMask::Saved), "the saved mask must fit its record");
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<InterruptionNotice>::is_always_lock_free,
               "the handler may only touch lock-free atomics");
@@ -151,13 +154,15 @@ void ForgetPartialFile(int ticket)
         slotStates[ticket].store(SlotFree, std::memory_order_release);
 }
 
-void BlockInterrupts(sigset_t* saved)
+void BlockInterrupts(InterruptMask* saved)
 {
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int signalNumber : InterruptSignals)
         sigaddset(&blocked, signalNumber);
-    pthread_sigmask(SIG_BLOCK, &blocked, saved);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    std::memcpy(saved->Saved, &previous, sizeof previous);
     filesBeingCreated.fetch_add(1);
     if (RecordedSignal(interruption.load()) == 0)
         return;
@@ -168,10 +173,12 @@ void BlockInterrupts(sigset_t* saved)
     WaitForTheEnd();
 }
 
-void RestoreInterrupts(const sigset_t* saved)
+void RestoreInterrupts(const InterruptMask* saved)
 {
     filesBeingCreated.fetch_sub(1);
-    pthread_sigmask(SIG_SETMASK, saved, nullptr);
+    sigset_t previous;
+    std::memcpy(&previous, saved->Saved, sizeof previous);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void HoldIfInterrupted()

@@ -48,6 +48,24 @@ lumistrand_add_windows_test(windows_face_file_tests
   SOURCES platform/WindowsFaceFileTest.cpp
   LIBS lumistrand_platform)
 
+# Saving on Windows: files replaced whole or refused and kept, names of any
+# script and length, the batch's folder; and lumistrand-cli cut short
+# mid-save, its UTF-8 arguments and messages.
+lumistrand_add_windows_test(windows_output_file_tests
+  SOURCES imagefile/WindowsOutputFileTest.cpp support/WindowsTestFolder.cpp
+  LIBS lumistrand_imagefile)
+lumistrand_add_windows_test(windows_cli_tests
+  SOURCES cli/WindowsCliTest.cpp support/WindowsTestFolder.cpp
+  LIBS)
+target_compile_definitions(windows_cli_tests PRIVATE LUMISTRAND_CLI_PATH="$<TARGET_FILE:lumistrand-cli>")
+add_dependencies(windows_cli_tests lumistrand-cli)
+# Ctrl+C typed at the program's console: Wine gives a console only on a
+# terminal, so a script on the Linux side types it into a pseudo-terminal.
+add_test(NAME windows_cli_ctrl_c
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/cli/windows_ctrl_c_test.py $<TARGET_FILE:lumistrand-cli>
+    ${LUMISTRAND_WINE_RUN} ${PROJECT_BINARY_DIR}/.wine)
+set_tests_properties(windows_cli_ctrl_c PROPERTIES TIMEOUT 300)
+
 # The zip as a user gets it: unpacked into an empty folder, its programs run
 # with nothing else (a script on the Linux side: zbar reads what it wrote).
 add_test(NAME windows_package_zip

@@ -1,6 +1,6 @@
-#include "imagefile/OutputFile.h"
+#include "platform/OutputFile.h"
 
-#include "imagefile/SaveInterruption.h"
+#include "platform/SaveInterruption.h"
 
 #include <algorithm>
 #include <array>
@@ -161,7 +161,7 @@ int CreateNamed(OutputFile* file)
     auto random = SeededRandom();
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         const std::string candidate = CandidateName(file->TargetName, &random);
-        sigset_t saved;
+        InterruptMask saved;
         BlockInterrupts(&saved);
         const int fd = openat(file->Folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               NewFileMode);
@@ -366,7 +366,7 @@ bool NameUnnamed(OutputFile* file)
     const std::string source = DescriptorPath(fileno(file->Stream));
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         const std::string candidate = CandidateName(file->TargetName, &random);
-        sigset_t saved;
+        InterruptMask saved;
         BlockInterrupts(&saved);
         const int linked = linkat(AT_FDCWD, source.c_str(), file->Folder, candidate.c_str(), AT_SYMLINK_FOLLOW);
         const int error = errno;
@@ -465,6 +465,17 @@ OutputFile::~OutputFile()
 {
     if (Stream)
         AbandonOutputFile(this);
+}
+
+int OpenOutputFolder(const char* path)
+{
+    return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void CloseOutputFolder(int folder)
+{
+    if (folder >= 0)
+        close(folder);
 }
 
 bool OpenOutputFile(OutputFile* file, const char* name, OutputPlace place)
