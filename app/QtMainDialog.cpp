@@ -41,15 +41,6 @@ QRect ToRect(const PixelGeometry& g)
     return QRect(g.X, g.Y, g.Width, g.Height);
 }
 
-constexpr char SymbolHelpText[] =
-    "The kind of barcode: EAN-13, EAN-8, UPC-A or UPC-E, or the EAN-13 of a book's ISBN, a score's ISMN or a "
-    "serial's ISSN.\n"
-    "A new kind keeps the width of a module and the height of the bars; the width shown follows the number of "
-    "modules.";
-constexpr char AddOnHelpText[] =
-    "2 or 5 digits printed as a small symbol right of the main one: a serial's issue number or a book's price.\n"
-    "They may also follow the value after a \"+\", as in 9780306406157+51234.";
-
 // Whether a label's text gives a mnemonic: an "&" not doubled.
 bool HasMnemonic(const QString& text)
 {

@@ -1,24 +1,9 @@
 #pragma once
+#include "app/ToolTipTexts.h"
+
 #include <QLabel>
 #include <QString>
 #include <QTimer>
-
-// The explanation both "Suggest width" buttons show: four paragraphs
-// separated by single line feeds, 666 characters.
-inline constexpr char SuggestWidthHelpText[] =
-    "Raster images with some physical size and resolution are approximately arranged on pixels when rendered.\n"
-    "Barcodes must be as accurate as possible. This is possible, when modules (each bar is made of N modules) "
-    "and spaces between them all have the same width in pixels. So, only some specified physical sizes give "
-    "exact pixel arrangement.\n"
-    "The \"Suggest width\" button find the nearest (to currently defined by \"Width\", \"Zoom\" and "
-    "\"Resolution\") width, that gives the exact pixel arrangement, which can be then printed correctly "
-    "(distance in pixels between leftmost and rightmost bar is multiplier of 95).\n"
-    "The minimum possible size is when module is exactly 1 pixel wide.";
-
-// Lines wrap at this width; each line feed starts a new line.
-inline constexpr int ToolTipMaxWidth = 300;
-// How long a tip stays up while the pointer rests on its control.
-inline constexpr int ToolTipAutoPopMs = 32767;
 
 // A tip window of our own rather than QToolTip: QToolTip shows nothing for
 // an inactive window, waits before it shows, decides by itself whether text

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the application icon, a small barcode label, on a 16-unit grid: the
-# scalable SVG and pixel-exact 16 x 16 and 32 x 32 PNGs from the same list of
-# rectangles, so the three always agree. Needs ImageMagick's convert. The
+# scalable SVG, pixel-exact 16 x 16 and 32 x 32 PNGs and the Windows icon
+# (16, 32 and 48 pixels) from the same list of rectangles, so all of them
+# always agree. Needs ImageMagick's convert. The
 # output is committed; run again only after changing the drawing.
 set -euo pipefail
 cd "$(dirname "$0")/icons"
@@ -35,12 +36,17 @@ shapes=(
   echo '</svg>'
 } > lumistrand.svg
 
-for scale in 1 2; do
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for scale in 1 2 3; do
   size=$((16 * scale))
   draw=()
   for shape in "${shapes[@]}"; do
     read -r x y w h colour <<<"$shape"
     draw+=(-fill "$colour" -draw "rectangle $((x * scale)),$((y * scale)) $(((x + w) * scale - 1)),$(((y + h) * scale - 1))")
   done
-  convert -size "${size}x${size}" xc:none "${draw[@]}" -strip "PNG32:lumistrand-${size}.png"
+  convert -size "${size}x${size}" xc:none "${draw[@]}" -strip "PNG32:$scratch/lumistrand-${size}.png"
 done
+cp "$scratch/lumistrand-16.png" "$scratch/lumistrand-32.png" .
+# The desktop's large icons (48) are for Windows only.
+convert "$scratch/lumistrand-16.png" "$scratch/lumistrand-32.png" "$scratch/lumistrand-48.png" lumistrand.ico

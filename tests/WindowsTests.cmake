@@ -34,14 +34,31 @@ function(lumistrand_add_windows_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# The encoders, the geometry, the vector drawing and the figures: nothing
-# in them knows the system.
+# The helpers that do not know the system: temporary folders, file bytes,
+# test rasters (support/LinuxTestSupport.cpp has the rest).
+add_library(lumistrand_windows_testsupport STATIC support/TestSupport.cpp)
+target_link_libraries(lumistrand_windows_testsupport PUBLIC lumistrand_barcode PRIVATE lumistrand_windows_test_settings)
+
+# The encoders, the geometry, the rendering, the vector drawing, the number
+# texts and the figures: nothing in them knows the system.
 lumistrand_add_windows_test(windows_engine_tests
-  SOURCES barcode/Ean13Test.cpp barcode/RenderFailureTest.cpp barcode/SuggestWidthTest.cpp
-    barcode/SymbolDrawingTest.cpp barcode/ValueRulesTest.cpp settings/BarcodeFiguresTest.cpp
-    settings/SuggestedWidthTest.cpp settings/SymbolFiguresTest.cpp imagefile/ClipboardBlockTest.cpp
+  SOURCES barcode/BarGeometryTest.cpp barcode/BarcodeImageTest.cpp barcode/Ean13Test.cpp barcode/GlyphCacheTest.cpp
+    barcode/PlanRenderTest.cpp barcode/RenderBarcodeTest.cpp barcode/RenderFailureTest.cpp
+    barcode/SuggestWidthTest.cpp barcode/SymbolDrawingTest.cpp barcode/SymbolEncodersTest.cpp barcode/ValueRulesTest.cpp
+    settings/BarcodeFiguresTest.cpp settings/DecimalTextTest.cpp settings/OutputImageTest.cpp
+    settings/SymbolFiguresTest.cpp imagefile/ClipboardBlockTest.cpp
     imagefile/VectorTextTest.cpp
-  LIBS lumistrand_figures)
+  LIBS lumistrand_figures lumistrand_windows_testsupport)
+
+# The image writers and the encoders' byte sinks, their files read back by
+# libpng and libjpeg.
+lumistrand_add_windows_test(windows_writer_tests
+  SOURCES imagefile/ByteSinkTest.cpp imagefile/JpegWriterTest.cpp imagefile/PngWriterTest.cpp imagefile/SaveImageFileTest.cpp
+    imagefile/RecordedResolutionTest.cpp imagefile/TgaWriterTest.cpp imagefile/ImageFileReading.cpp
+  LIBS lumistrand_engine lumistrand_windows_testsupport PNG::PNG JPEG::JPEG)
+# The Targa file records the version the program calls itself.
+target_compile_definitions(windows_writer_tests PRIVATE LUMISTRAND_PROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  LUMISTRAND_PROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR})
 
 # Where the digits' face comes from on Windows.
 lumistrand_add_windows_test(windows_face_file_tests
@@ -66,6 +83,40 @@ add_test(NAME windows_cli_ctrl_c
     ${LUMISTRAND_WINE_RUN} ${PROJECT_BINARY_DIR}/.wine)
 set_tests_properties(windows_cli_ctrl_c PROPERTIES TIMEOUT 300)
 
+# How the command-line tests start the program: CreateProcessW with pipes,
+# the arguments' shell words quoted for the C runtime.
+add_library(lumistrand_windows_cli_process STATIC cli/WindowsCliProcess.cpp)
+target_link_libraries(lumistrand_windows_cli_process PUBLIC lumistrand_windows_testsupport lumistrand_platform
+  PRIVATE lumistrand_windows_test_settings)
+target_compile_definitions(lumistrand_windows_cli_process PUBLIC LUMISTRAND_CLI_PATH="$<TARGET_FILE:lumistrand-cli>")
+
+# nlohmann's JSON parser is header-only: the cross compiler is shown the
+# host's copy of it alone, not the rest of /usr/include.
+set(host_json ${CMAKE_CURRENT_BINARY_DIR}/host-json)
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "the command-line tests read JSON with nlohmann's parser (package nlohmann-json3-dev)")
+endif()
+file(MAKE_DIRECTORY ${host_json})
+file(CREATE_LINK /usr/include/nlohmann ${host_json}/nlohmann SYMBOLIC)
+
+# The cases of the command-line tests that both systems run: the options,
+# the runs, the formats, --info and the symbologies' figures.
+lumistrand_add_windows_test(windows_cli_common_tests
+  SOURCES cli/CliOptionsTest.cpp cli/CliRunTest.cpp cli/CliFormatsTest.cpp cli/CliInfoTest.cpp
+    cli/CliSymbologyInfoTest.cpp cli/CliUsageTest.cpp
+  LIBS lumistrand_cli_options lumistrand_windows_cli_process)
+target_include_directories(windows_cli_common_tests SYSTEM PRIVATE ${host_json})
+# GCC 12 at -O2 takes some std::string sums for writes past the short
+# string's buffer, a false alarm of its own (as in the Linux build's tests).
+target_compile_options(windows_cli_common_tests PRIVATE
+  "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
+add_dependencies(windows_cli_common_tests lumistrand-cli)
+
+# The dialog's logic through the scripted window: the width it suggests.
+lumistrand_add_windows_test(windows_dialog_tests
+  SOURCES settings/SuggestedWidthTest.cpp
+  LIBS lumistrand_dialog lumistrand_scripted_host)
+
 # The zip as a user gets it: unpacked into an empty folder, its programs run
 # with nothing else (a script on the Linux side: zbar reads what it wrote).
 add_test(NAME windows_package_zip
@@ -73,6 +124,19 @@ add_test(NAME windows_package_zip
     ${PROJECT_BINARY_DIR}/lumistrand-${PROJECT_VERSION}-windows-x64.zip ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
     ${LUMISTRAND_WINE_RUN} ${PROJECT_BINARY_DIR}/.wine)
 set_tests_properties(windows_package_zip PROPERTIES TIMEOUT 300)
+
+# The same settings give the same pixels from the Linux program and the
+# Windows one, both taking the face Wine's Fonts key names for Liberation
+# Sans; run by bash on the Linux side. The face of croscore (Arimo), which
+# fontconfig may take for Arial, shows that the comparison sees the face.
+if(LUMISTRAND_LINUX_BUILD)
+  add_test(NAME windows_linux_same_pixels
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/windows_linux_pixels_test.sh
+      ${LUMISTRAND_LINUX_BUILD}/lumistrand-cli $<TARGET_FILE:lumistrand-cli> ${LUMISTRAND_WINE_RUN}
+      ${PROJECT_BINARY_DIR}/.wine /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+      /usr/share/fonts/truetype/croscore)
+  set_tests_properties(windows_linux_same_pixels PROPERTIES TIMEOUT 300)
+endif()
 
 # The scan check with the reader the Windows build has.
 lumistrand_add_windows_test(windows_scan_check_tests

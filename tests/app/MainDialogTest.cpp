@@ -6,7 +6,7 @@
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/OutputFormats.h"
 #include "testing/ScriptedHost.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "cli/BatchList.h"
 #include "cli/ProgressLine.h"
-#include "tests/cli/CliProcess.h"
+#include "tests/cli/LinuxCliProcess.h"
 #include "tests/cli/PngChunks.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -56,8 +57,9 @@ TEST(CliFormats, TheHelpAndEveryWayOfWritingTakeEachListedFormat)
         }
     }
     std::ofstream(folder.File("list.txt")) << list;
-    const CliResult batch = RunCli("--batch " + ShellQuote(folder.File("list.txt")) + " --output-dir " +
-                                   ShellQuote(folder.File("out")), "mkdir " + ShellQuote(folder.File("out")) + " &&");
+    std::filesystem::create_directory(folder.File("out"));
+    const CliResult batch =
+        RunCli("--batch " + ShellQuote(folder.File("list.txt")) + " --output-dir " + ShellQuote(folder.File("out")));
     EXPECT_EQ(batch.Status, 0) << batch.Output;
     for (const OutputFormat& format : OutputFormats()) {
         const std::string& start = FileStarts.find(format.Name)->second;

@@ -4,7 +4,7 @@
 #include "settings/BarcodeFigures.h"
 #include "settings/DecimalText.h"
 #include "tests/cli/CliProcess.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

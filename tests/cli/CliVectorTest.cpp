@@ -1,7 +1,7 @@
 #include "settings/DecimalText.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/imagefile/VectorFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The texts that describe the program, checked against the program itself:
 // an option or format added to one and not the other, or an example that no
 // longer runs, fails here rather than reaching a user.
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

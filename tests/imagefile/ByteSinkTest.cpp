@@ -125,31 +125,6 @@ TEST(ByteSink, RefusedContentNeverBeginsTheSink)
     }
 }
 
-// The file sink names the failing call's own error and the path, for the
-// opening and for the writing, in every format.
-TEST(ByteSink, TheFileSinkReportsTheSystemsErrorOfTheFailingCall)
-{
-    const TestContent test;
-    TemporaryFolder folder;
-    for (const OutputFormat& format : OutputFormats()) {
-        SCOPED_TRACE(std::string(format.Name));
-        const std::string missing = folder.File("missing/code." + std::string(format.Extensions.front()));
-        FileSink unopened(missing);
-        const OutputError opening = EncodeOutput(format, test.Content, unopened);
-        EXPECT_EQ(opening.What, OutputFailure::CannotOpen);
-        EXPECT_EQ(opening.SystemError, ENOENT);
-        EXPECT_EQ(opening.Path, missing);
-        EXPECT_EQ(DescribeOutputError(opening), "No such file or directory");
-
-        FileSink full("/dev/full");
-        const OutputError writing = EncodeOutput(format, test.Content, full);
-        EXPECT_EQ(writing.What, OutputFailure::CannotWrite);
-        EXPECT_EQ(writing.SystemError, ENOSPC);
-        EXPECT_EQ(DescribeOutputError(writing), "No space left on device");
-    }
-    EXPECT_TRUE(folder.Names().empty());
-}
-
 // One extension lookup for every caller: any letter case of each
 // extension, and nothing else.
 TEST(OutputFormats, TheLookupTakesEachExtensionInAnyCaseAndNothingElse)

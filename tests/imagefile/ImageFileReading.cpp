@@ -1,10 +1,14 @@
 #include "tests/imagefile/ImageFileReading.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iomanip>
+#include <sstream>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -202,8 +206,9 @@ std::vector<std::uint8_t> JpegBytesFromFirstTable(const std::vector<std::uint8_t
 long SecondsFromNow(const std::string& utcText)
 {
     std::tm utc{};
-    const char* end = strptime(utcText.c_str(), "%Y-%m-%d %H:%M:%S", &utc);
-    if (utcText.size() != 19 || !end || *end != '\0')
+    std::istringstream text(utcText);
+    text >> std::get_time(&utc, "%Y-%m-%d %H:%M:%S");
+    if (utcText.size() != 19 || text.fail() || text.peek() != std::char_traits<char>::eof())
         return 1L << 30;
-    return static_cast<long>(std::time(nullptr) - timegm(&utc));
+    return static_cast<long>(std::time(nullptr) - UtcSeconds(utc));
 }

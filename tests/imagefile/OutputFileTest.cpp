@@ -1,6 +1,6 @@
 #include "imagefile/OutputFile.h"
 #include "imagefile/SaveInterruption.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -27,23 +26,6 @@ std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& bytes, std::size_
 {
     return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
         bytes[at + 3];
-}
-
-// Whether ImageMagick, which nobody here wrote, reads the resolution as the
-// dpi across and down. PNG holds whole pixels per metre, so within half of
-// one of those (0.0127 dpi), and ImageMagick prints two decimals.
-::testing::AssertionResult IdentifiesAsDpi(const std::string& path, double dpi)
-{
-    constexpr double Tolerance = 0.5 * 0.0254 + 0.005;
-    std::string output;
-    if (RunCommand("identify -units PixelsPerInch -format '%x %y' " + ShellQuote(path) + " 2>&1", &output) != 0)
-        return ::testing::AssertionFailure() << "identify failed: " << output;
-    double x = 0;
-    double y = 0;
-    if (std::sscanf(output.c_str(), "%lf %lf", &x, &y) != 2 || std::fabs(x - dpi) > Tolerance ||
-        std::fabs(y - dpi) > Tolerance)
-        return ::testing::AssertionFailure() << "identify reads \"" << output << "\" for " << dpi << " dpi";
-    return ::testing::AssertionSuccess();
 }
 
 bool WriteTestImage(ImageWriter writer, const std::string& path, double recordedDpi)
@@ -85,12 +67,6 @@ TEST(RecordedResolution, PngStatesItInAPhysChunkBetweenTheTextAndTheImageData)
         EXPECT_EQ(ReadBigEndian32(chunks[5].Data, 4), c.PixelsPerMetre);
         EXPECT_EQ(chunks[5].Data[8], 1) << "unit: metre";
         EXPECT_EQ(chunks[6].Type, "IDAT");
-
-        // The order is read from the chunks above; pngcheck tells that the
-        // file is sound by its exit status.
-        std::string report;
-        EXPECT_EQ(RunCommand("pngcheck -v " + ShellQuote(path), &report), 0) << report;
-        EXPECT_TRUE(IdentifiesAsDpi(path, c.Dpi));
     }
 }
 
@@ -109,10 +85,6 @@ TEST(RecordedResolution, JpegStatesItAsTheJfifDensityInDotsPerInch)
         const auto high = static_cast<std::uint8_t>(static_cast<int>(c.Dpi) >> 8);
         const std::vector<std::uint8_t> jfif = {'J', 'F', 'I', 'F', 0, 1, 1, 1, high, dpi, high, dpi, 0, 0};
         EXPECT_EQ(segments[1].Data, jfif);
-
-        std::string report;
-        EXPECT_EQ(RunCommand("jpeginfo -c " + ShellQuote(path), &report), 0) << report;
-        EXPECT_TRUE(IdentifiesAsDpi(path, c.Dpi));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tests/imagefile/VectorFileReading.h"
 
 #include "tests/imagefile/ImageFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <algorithm>
 #include <sstream>

@@ -2,7 +2,7 @@
 #include "imagefile/VectorWriter.h"
 #include "tests/imagefile/ImageFileReading.h"
 #include "tests/imagefile/VectorFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tests/imagefile/ImageFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

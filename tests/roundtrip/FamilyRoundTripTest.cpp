@@ -4,7 +4,7 @@
 #include "settings/ScanCheck.h"
 #include "settings/SymbolSettings.h"
 #include "tests/imagefile/VectorFileReading.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "barcode/RenderBarcode.h"
 #include "imagefile/SaveImageFile.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "barcode/Ean13.h"
 #include "barcode/RenderBarcode.h"
 #include "imagefile/SaveImageFile.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 

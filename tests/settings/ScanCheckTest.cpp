@@ -2,7 +2,7 @@
 
 #include "imagefile/SaveImageFile.h"
 #include "settings/OutputImage.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/LinuxTestSupport.h"
 
 #include <gtest/gtest.h>
 
