@@ -2,15 +2,21 @@
 # Cross-builds the libraries of the Windows programs from Debian's own
 # sources: build-windows-deps.sh BUILD_DIR
 #
-# libpng, FreeType, libjpeg-turbo and GoogleTest come from the source
-# packages of Debian bookworm, with Debian's patches (its security fixes
-# among them), and are built static for x86_64-w64-mingw32 into
-# BUILD_DIR/windows-deps/{include,lib}. zlib is Debian's ready-built
+# libpng, FreeType, libjpeg-turbo, GoogleTest and zbar's library come from
+# the source packages of Debian bookworm, with Debian's patches (its security
+# fixes among them), and are built for x86_64-w64-mingw32 into
+# BUILD_DIR/windows-deps/{include,lib,bin}. All are static but zbar's, which
+# is a DLL (bin/libzbar-0.dll, with its import library lib/libzbar.dll.a):
+# its licence, the LGPL, lets a user replace it with a build of their own
+# only if it is not linked into the programs. zlib is Debian's ready-built
 # libz-mingw-w64-dev. Each library's copyright file goes to
 # BUILD_DIR/windows-deps/share/licences, for shipping with the programs.
 #
 # Runs once per build folder: a mark in windows-deps says it is done, and
-# names the versions built. Delete windows-deps to build again.
+# names the versions built. A folder whose mark lacks a library this script
+# now builds, or that lacks a file it now makes (the zbar DLL of a folder
+# built when zbar was static), is built again; delete windows-deps to build
+# it again anyway.
 #
 # The sources are fetched by apt with a source list of our own inside
 # BUILD_DIR, so the system's sources are neither needed nor changed, and apt
@@ -44,13 +50,32 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 mingwRoot=/usr/x86_64-w64-mingw32
 jobs=${JOBS:-$(nproc)}
 
+# Every library the mark must name, as the versions list names them.
+builtLibraries=(libpng1.6 freetype libjpeg-turbo googletest zbar zlib)
+# Every file of ours that the Windows build links or ships, under $deps.
+builtFiles=(lib/libpng.a lib/libfreetype.a lib/libjpeg.a lib/libgtest.a
+            lib/libgtest_main.a lib/libgmock.a lib/libzbar.dll.a
+            bin/libzbar-0.dll)
+
 if [ -f "$mark" ]; then
-  echo "$me: the Windows libraries in $deps are built already"
-  exit 0
+  missing=()
+  for library in "${builtLibraries[@]}"; do
+    grep -q "^$library " "$mark" || missing+=("$library")
+  done
+  for file in "${builtFiles[@]}"; do
+    [ -f "$deps/$file" ] || missing+=("$file")
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "$me: the Windows libraries in $deps are built already"
+    exit 0
+  fi
+  echo "$me: $deps was built without ${missing[*]}: building it again"
 fi
 
 for tool in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix \
-            cmake ninja nasm apt-get dpkg-source; do
+            x86_64-w64-mingw32-objdump \
+            cmake ninja nasm make autoreconf libtoolize autopoint apt-get \
+            dpkg-source; do
   command -v "$tool" >/dev/null 2>&1 ||
     fail "$tool is missing; scripts/install-windows-deps.sh installs it"
 done
@@ -171,13 +196,59 @@ buildPackage libjpeg-turbo \
 fetchSource googletest
 buildPackage googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
+# zbar's library reads the images back for the scan check. Its source comes
+# without a configure script, which autoreconf makes, as Debian's build does.
+# Only the library is built, with the EAN/UPC decoders alone: the camera,
+# window, image-file and language-binding parts serve zbar's own programs.
+# MinGW has no iconv, and configure carries on without it: only the QR Code
+# decoder converts text, and it is not built. The Windows processor and
+# window code is compiled in whatever the options, but nothing that reads an
+# image in memory links it.
+#
+# The DLL must run beside the programs with nothing but Windows: libgcc goes
+# into it, and so does winpthread, whose clock_gettime zbar calls. -static
+# reaches the compiler through libtool's -Wc, as libtool keeps a bare -static
+# for itself; the flags are given to make, not configure, whose test
+# programs are linked by the compiler alone, which knows no -Wc.
+zbarLinkFlags="-static-libgcc -Wc,-static"
+zbarConfigure=(
+  --host=x86_64-w64-mingw32 --enable-shared --disable-static
+  --enable-codes=ean --disable-video --disable-pthread --disable-doc
+  --disable-nls --without-imagemagick --without-graphicsmagick
+  --without-gtk --without-gir --without-qt --without-qt5 --without-python
+  --without-java --without-dbus --without-x --without-xshm --without-xv
+  --without-jpeg --without-npapi
+)
+
+buildZbar() {
+  local log="$work/zbar-build.log" source="$downloads/zbar" build="$work/build/zbar"
+  local cc=x86_64-w64-mingw32-gcc-posix
+  [ ${#launcher[@]} -eq 0 ] || cc="ccache $cc"
+  echo "== Building zbar"
+  mkdir -p "$build"
+  {
+    (cd "$source" && autoreconf --force --install) &&
+    (cd "$build" && "$source/configure" "${zbarConfigure[@]}" --prefix="$deps" CC="$cc") &&
+    make -C "$build/zbar" -j "$jobs" LDFLAGS="$zbarLinkFlags" libzbar.la &&
+    make -C "$build" install-includeHEADERS install-zincludeHEADERS &&
+    make -C "$build/zbar" install-libLTLIBRARIES
+  } >"$log" 2>&1 || fail "could not build zbar (see $log)"
+}
+
+fetchSource zbar
+buildZbar
+
 # A library installed anywhere but here would be found by nothing, or by the
 # wrong build; better to stop now than at the first link.
-for library in libpng.a libfreetype.a libjpeg.a libgtest.a libgtest_main.a \
-               libgmock.a; do
-  [ -f "$deps/lib/$library" ] ||
-    fail "$library was not installed into $deps/lib (see the logs in $work)"
+for file in "${builtFiles[@]}"; do
+  [ -f "$deps/$file" ] ||
+    fail "$file was not installed into $deps (see the logs in $work)"
 done
+# The compiler's runtime DLLs would have to be shipped too, and found.
+runtimeDlls=$(x86_64-w64-mingw32-objdump -p "$deps/bin/libzbar-0.dll" |
+              awk 'tolower($0) ~ /dll name: lib/ { print $3 }')
+[ -z "$runtimeDlls" ] ||
+  fail "libzbar-0.dll needs" $runtimeDlls "beside it, not only Windows"
 
 mkdir -p "$deps/share/licences/zlib"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$deps/share/licences/zlib/"

@@ -20,6 +20,9 @@ packages=(
   # builds them with Ninja; libjpeg-turbo's SIMD code, which Debian's Linux
   # library has too, is assembled with NASM.
   dpkg-dev ninja-build nasm
+  # zbar's source has no configure script: autoreconf makes it, with
+  # gettext's macros from autopoint and libtool's, and make builds it.
+  autoconf automake libtool autopoint make
   # The test of the zip unpacks it as a user would.
   unzip
 )

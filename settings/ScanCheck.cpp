@@ -1,15 +1,11 @@
 #include "settings/ScanCheck.h"
 
 #include "barcode/BarcodeLayout.h"
+#include "settings/BarRowReader.h"
 #include "settings/BarcodeFigures.h"
 #include "settings/DecimalText.h"
 #include "settings/OutputImage.h"
 #include "settings/SymbolSettings.h"
-
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ImageView.h>
-#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,40 +15,6 @@ namespace {
 
 // Fixed decimals, which show even a millionth of a pixel plainly.
 constexpr int ModulePxDecimals = 3;
-
-ZXing::BarcodeFormat ReaderFormat(Symbology kind)
-{
-    switch (kind) {
-    case Symbology::Ean8:
-        return ZXing::BarcodeFormat::EAN8;
-    case Symbology::UpcA:
-        return ZXing::BarcodeFormat::UPCA;
-    case Symbology::UpcE:
-        return ZXing::BarcodeFormat::UPCE;
-    default:
-        return ZXing::BarcodeFormat::EAN13;
-    }
-}
-
-// The raster is black on white with grey only at the digits' edges, so a
-// fixed threshold sees exactly the bars, and it reads the pixels in place,
-// where the averaging binarizers first copy the whole image to grey. Rows
-// are enough (the bars are
-// always upright), and neither harder searching nor a downscaled retry may
-// rescue an image that does not read as it is.
-ZXing::DecodeHints MakeDecodeHints(const BarcodeFigures& figures)
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(ReaderFormat(figures.Kind));
-    // An add-on must read back with its symbol; without one, a reader
-    // that finds one anyway reads something the image should not hold.
-    hints.setEanAddOnSymbol(figures.AddOn.empty() ? ZXing::EanAddOnSymbol::Ignore : ZXing::EanAddOnSymbol::Require);
-    hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
-    hints.setTryHarder(false);
-    hints.setTryRotate(false);
-    hints.setTryDownscale(false);
-    return hints;
-}
 
 // Each module edge is floored to a pixel on its own, so an element may be
 // up to a pixel off its nominal width. zxing-cpp copes with more of that
@@ -73,10 +35,12 @@ bool HasReadableModules(const BarcodeFigures& figures)
 // starts a few rows lower, and the rows down to it are copies of the top
 // row, as the render paints them. Those are looked at only where the rows
 // above the digit row are too few: they cost a row's bytes each.
-// The rows [Top, Top + Rows) that the reader is given.
+// The rows [Top, Top + Rows) that the reader is given, and with an add-on
+// the rows [Top, Top + AddOnRows) that the add-on's bars fill (see BarRows).
 struct BarArea {
     std::int32_t Top;
     std::int32_t Rows;
+    std::int32_t AddOnRows;
 };
 
 // An add-on's bars start below its digits, and a text line stands above
@@ -86,19 +50,21 @@ BarArea FindBarArea(const BarcodeSettings& settings, const BarcodeFigures& figur
 {
     PlanLayout layout{};
     if (!ComputeSettingsLayout(settings, settings.ImageDpi, &layout) || layout.BarRows <= 0)
-        return {0, 0};
+        return {0, 0, 0};
     const std::int32_t top =
         std::clamp(figures.AddOn.empty() ? layout.BarTop : layout.AddOnBarTop, std::int32_t{0}, image.Height);
     const std::int32_t plainEnd = std::min(layout.BarRows, image.Height);
     if (plainEnd <= top)
-        return {top, 0};
+        return {top, 0, 0};
     const std::int32_t enough = std::min(plainEnd, top + MinScanBarRows);
     std::int32_t end = std::clamp(layout.DigitRow, top + 1, plainEnd);
     const auto rowBytes = static_cast<std::size_t>(stride);
     const std::uint8_t* first = image.Pixels + top * stride;
     while (end < enough && std::memcmp(image.Pixels + end * stride, first, rowBytes) == 0)
         ++end;
-    return {top, end - top};
+    const std::int32_t addOnRows =
+        figures.AddOn.empty() ? 0 : std::max(std::min(layout.GuardRows, image.Height) - top, std::int32_t{0});
+    return {top, end - top, addOnRows};
 }
 
 // What the reader returns for the symbol: its number, and with an add-on
@@ -137,9 +103,15 @@ std::string DescribeMissingImage(RenderFailure failure)
     }
 }
 
-std::string DescribeRead(const std::string& read)
+// A reader may report the symbol alone where its add-on does not read;
+// that read is named as such, not as a number the symbol does not hold.
+std::string DescribeRead(const std::string& read, const BarcodeFigures& figures)
 {
-    return read.empty() ? "the reader found no barcode" : "the reader read " + read;
+    if (read.empty())
+        return "the reader found no barcode";
+    if (!figures.AddOn.empty() && read == figures.Digits)
+        return "the reader read " + read + " without its add-on " + figures.AddOn;
+    return "the reader read " + read;
 }
 
 } // namespace
@@ -157,15 +129,11 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
     const BarArea area = FindBarArea(settings, figures, image, stride);
     if (area.Rows < MinScanBarRows)
         return {false, DescribeShortBars(area.Rows)};
-    const ZXing::ImageView view(image.Pixels + area.Top * stride, image.Width, area.Rows, ZXing::ImageFormat::BGR,
-                                static_cast<int>(stride));
-    // A reader of its own each call: nothing is shared between the threads
-    // of a batch.
-    const ZXing::Result result = ZXing::ReadBarcode(view, MakeDecodeHints(figures));
-    const std::string read = result.isValid() ? result.text() : std::string();
+    const std::string read =
+        ReadBarRows({image.Pixels + area.Top * stride, image.Width, area.Rows, area.AddOnRows, stride}, figures);
     if (read == ExpectedRead(figures))
         return {true, {}};
-    return {false, DescribeRead(read)};
+    return {false, DescribeRead(read, figures)};
 }
 
 bool ScanCheckIsBuiltIn()

@@ -100,11 +100,10 @@ file(MAKE_DIRECTORY ${host_json})
 file(CREATE_LINK /usr/include/nlohmann ${host_json}/nlohmann SYMBOLIC)
 
 # The cases of the command-line tests that both systems run: the options,
-# the runs, the formats, --info and the symbologies' figures; and what a
-# build without the scan check says.
+# the runs, the formats, --info and the symbologies' figures.
 lumistrand_add_windows_test(windows_cli_common_tests
   SOURCES cli/CliOptionsTest.cpp cli/CliRunTest.cpp cli/CliFormatsTest.cpp cli/CliInfoTest.cpp
-    cli/CliSymbologyInfoTest.cpp cli/CliUsageTest.cpp cli/CliNoScanCheckTest.cpp
+    cli/CliSymbologyInfoTest.cpp cli/CliUsageTest.cpp
   LIBS lumistrand_cli_options lumistrand_windows_cli_process)
 target_include_directories(windows_cli_common_tests SYSTEM PRIVATE ${host_json})
 # GCC 12 at -O2 takes some std::string sums for writes past the short
@@ -113,10 +112,9 @@ target_compile_options(windows_cli_common_tests PRIVATE
   "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
 add_dependencies(windows_cli_common_tests lumistrand-cli)
 
-# The dialog's logic through the scripted window: the width it suggests, and
-# the figures line of a build without the scan check.
+# The dialog's logic through the scripted window: the width it suggests.
 lumistrand_add_windows_test(windows_dialog_tests
-  SOURCES settings/SuggestedWidthTest.cpp app/NoScanCheckFiguresLineTest.cpp
+  SOURCES settings/SuggestedWidthTest.cpp
   LIBS lumistrand_dialog lumistrand_scripted_host)
 
 # The zip as a user gets it: unpacked into an empty folder, its programs run
@@ -139,3 +137,8 @@ if(LUMISTRAND_LINUX_BUILD)
       /usr/share/fonts/truetype/croscore)
   set_tests_properties(windows_linux_same_pixels PROPERTIES TIMEOUT 300)
 endif()
+
+# The scan check with the reader the Windows build has.
+lumistrand_add_windows_test(windows_scan_check_tests
+  SOURCES settings/ZbarScanCheckTest.cpp
+  LIBS lumistrand_figures)
