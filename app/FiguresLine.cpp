@@ -67,8 +67,6 @@ std::string FormatScan(const FiguresLine& line)
         return line.ScanReason.empty() ? "does not scan" : "does not scan: " + line.ScanReason;
     case ScanStatus::TooLarge:
         return "not checked: image too large";
-    case ScanStatus::NotBuiltIn:
-        return "scan check not built in";
     case ScanStatus::NoCheck:
         break;
     }
@@ -97,10 +95,6 @@ FiguresLineUpdate ShowFigures(FiguresLine& line, const BarcodeSettings& settings
     line.Figures = figures ? *figures : BarcodeFigures{};
     if (!figures) {
         line.Scan = ScanStatus::NoCheck;
-        return {true, std::nullopt};
-    }
-    if (!ScanCheckIsBuiltIn()) {
-        line.Scan = ScanStatus::NotBuiltIn;
         return {true, std::nullopt};
     }
     const std::int64_t pixels = PixelCount(*figures);

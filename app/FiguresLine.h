@@ -32,7 +32,6 @@ enum class ScanStatus {
     DoesNotScan,
     TooLarge,      // above MaxScanCheckPixels: not checked
     NoCheck,       // no image, so no figures and nothing to check
-    NotBuiltIn,    // this build has no reader to check with
 };
 
 // What the line shows and for which settings.

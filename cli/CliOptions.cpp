@@ -7,7 +7,6 @@
 #include "barcode/BarcodeGeometry.h"
 #include "barcode/ValueRules.h"
 #include "imagefile/OutputFormats.h"
-#include "settings/ScanCheck.h"
 #include "settings/SuggestedWidth.h"
 #include "settings/SymbolSettings.h"
 
@@ -445,16 +444,9 @@ bool ParseCliArguments(const std::vector<std::string>& arguments, CliOptions* op
     return true;
 }
 
-// Said where --verify is described, so that nobody relies on a check that
-// this build cannot make.
-constexpr char NoScanCheckNote[] =
-    "\n"
-    "This build has no barcode reader: --verify is refused, and --info reports\n"
-    "that the scan check is not built in.\n";
-
 const std::string& CliUsageText()
 {
-    static const std::string text = FormatCliUsage() + (ScanCheckIsBuiltIn() ? "" : NoScanCheckNote);
+    static const std::string text = FormatCliUsage();
     return text;
 }
 
@@ -494,10 +486,6 @@ bool ValidateCliOptions(const CliOptions& options, BarcodeSettings* settings, st
         return false;
     if (options.ShowInfo && (!options.OutputPath.empty() || !options.BatchPath.empty())) {
         *error = "--info writes no file: leave out --output and --batch";
-        return false;
-    }
-    if (options.Verify && !ScanCheckIsBuiltIn()) {
-        *error = std::string("--verify cannot be honoured: ") + ScanCheckNotBuiltInReason;
         return false;
     }
     if (options.Json && !options.ShowInfo) {

@@ -57,11 +57,7 @@ bool WriteOutputJob(const OutputJob& job, BarcodeImage* image, std::string* mess
     // Unasked to verify, the user still hears of it before the label is
     // printed; asked, an image that will not read back is not written, as a
     // label printed from it would fail at the till.
-    // Without a reader every image would be warned about; --verify is
-    // refused before any job starts.
-    request.Scan = job.Verify ? ScanCheckUse::Require
-        : ScanCheckIsBuiltIn() ? ScanCheckUse::Warn
-                               : ScanCheckUse::Skip;
+    request.Scan = job.Verify ? ScanCheckUse::Require : ScanCheckUse::Warn;
     const std::unique_ptr<ByteSink> sink = OpenJobSink(job);
     const OutputOutcome outcome = MakeOutput(request, *sink, image);
     if (outcome.Problem) {

@@ -136,11 +136,6 @@ ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& sett
     return {false, DescribeRead(read, figures)};
 }
 
-bool ScanCheckIsBuiltIn()
-{
-    return true;
-}
-
 ScanCheck CheckOutputScans(const BarcodeSettings& settings)
 {
     BarcodeImage image{};

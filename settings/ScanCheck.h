@@ -26,13 +26,6 @@ struct ScanCheck {
     std::string Reason;
 };
 
-// Whether this build has a reader to check with. Where it has none, every
-// check answers that it does not scan, with ScanCheckNotBuiltInReason, and
-// the front ends say so rather than warn about each image.
-bool ScanCheckIsBuiltIn();
-inline constexpr char ScanCheckNotBuiltInReason[] =
-    "the scan check is not built into this build of Lumistrand (no barcode reader could be built for it)";
-
 // Decodes the output image rendered for these settings, along its rows of
 // bars above the digits. Safe to call from several threads at once.
 ScanCheck CheckImageScans(const BarcodeImage& image, const BarcodeSettings& settings);

@@ -103,7 +103,7 @@ file(CREATE_LINK /usr/include/nlohmann ${host_json}/nlohmann SYMBOLIC)
 # the runs, the formats, --info and the symbologies' figures.
 lumistrand_add_windows_test(windows_cli_common_tests
   SOURCES cli/CliOptionsTest.cpp cli/CliRunTest.cpp cli/CliFormatsTest.cpp cli/CliInfoTest.cpp
-    cli/CliSymbologyInfoTest.cpp cli/CliUsageTest.cpp
+    cli/CliSymbologyInfoTest.cpp cli/CliUsageTest.cpp cli/CliScanCheckTest.cpp
   LIBS lumistrand_cli_options lumistrand_windows_cli_process)
 target_include_directories(windows_cli_common_tests SYSTEM PRIVATE ${host_json})
 # GCC 12 at -O2 takes some std::string sums for writes past the short
@@ -112,9 +112,9 @@ target_compile_options(windows_cli_common_tests PRIVATE
   "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
 add_dependencies(windows_cli_common_tests lumistrand-cli)
 
-# The dialog's logic through the scripted window: the width it suggests.
+# The dialog's logic through the scripted window: the width it suggests, and the figures line.
 lumistrand_add_windows_test(windows_dialog_tests
-  SOURCES settings/SuggestedWidthTest.cpp
+  SOURCES settings/SuggestedWidthTest.cpp app/FiguresLineTest.cpp
   LIBS lumistrand_dialog lumistrand_scripted_host)
 
 # The zip as a user gets it: unpacked into an empty folder, its programs run

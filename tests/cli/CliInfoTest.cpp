@@ -94,15 +94,10 @@ TEST_P(CliInfoJson, PrintsOneObjectWithTheFigures)
     EXPECT_DOUBLE_EQ(info["magnification_percent"].get<double>(), c.MagnificationPercent);
     EXPECT_EQ(info["magnification_in_retail_range"], c.InRetailRange);
     EXPECT_EQ(info["bar_height_truncated"], c.BarHeightTruncated);
-    // A build without the scan check says so of every image.
-    const bool scans = c.Scans && ScanCheckIsBuiltIn();
-    EXPECT_EQ(info["scans"], scans);
-    EXPECT_EQ(info["scan_problem"].is_null(), scans);
-    if (!scans) {
+    EXPECT_EQ(info["scans"], c.Scans);
+    EXPECT_EQ(info["scan_problem"].is_null(), c.Scans);
+    if (!c.Scans) {
         EXPECT_TRUE(info["scan_problem"].is_string());
-    }
-    if (!ScanCheckIsBuiltIn()) {
-        EXPECT_EQ(info["scan_problem"], ScanCheckNotBuiltInReason);
     }
 
     // The millimetres are the library's figures for the same settings.
@@ -121,11 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, CliInfoJson, ::testing::ValuesIn(JsonCases));
 
 TEST(CliInfo, PlainFormHasOneFigureALine)
 {
-    // A build without the scan check says so in the last line.
-    const std::string scans = ScanCheckIsBuiltIn()
-        ? "Scans:           no: modules are 0.935 pixels wide; at least 1.5 are needed (or a whole number): "
-          "raise the width, zoom or resolution\n"
-        : "Scans:           no: " + std::string(ScanCheckNotBuiltInReason) + "\n";
+    const std::string scans =
+        "Scans:           no: modules are 0.935 pixels wide; at least 1.5 are needed (or a whole number): "
+        "raise the width, zoom or resolution\n";
     const CliResult result = RunCliOutput("--info --dpi 72");
     ASSERT_EQ(result.Status, 0);
     EXPECT_EQ(result.Output,

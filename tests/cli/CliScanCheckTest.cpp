@@ -1,5 +1,4 @@
-// --verify and what --info says of the scan check, in a build with the
-// check (CliNoScanCheckTest.cpp has a build without it).
+// --verify and what --info says of the scan check.
 #include "tests/cli/CliProcess.h"
 #include "tests/support/TestSupport.h"
 

@@ -100,8 +100,8 @@ TEST_P(CliSymbologyInfo, JsonNamesTheSymbolAndItsNominalSize)
     // padding of a row to four pixels at 300 dpi.
     constexpr double PaddingMm = 4 * 25.4 / 300;
     EXPECT_NEAR(info["width_mm"].get<double>(), c.TotalModules * info["x_dimension_mm"].get<double>(), PaddingMm);
-    // Every one scans, in a build with the scan check to say so.
-    EXPECT_EQ(info["scans"], ScanCheckIsBuiltIn()) << info["scan_problem"];
+    // Every one scans.
+    EXPECT_EQ(info["scans"], true) << info["scan_problem"];
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSymbology, CliSymbologyInfo, ::testing::ValuesIn(SymbolInfoCases),

@@ -60,11 +60,6 @@ ScanCheck CheckRendered(const BarcodeSettings& rendered, const BarcodeSettings& 
     return CheckImageScans(image, expected);
 }
 
-TEST(ZbarScanCheck, IsBuiltIn)
-{
-    EXPECT_TRUE(ScanCheckIsBuiltIn());
-}
-
 // At the nominal size and at smaller, shorter, coarser and finer ones.
 TEST(ZbarScanCheck, EverySymbolReadsBackAtEachSize)
 {
