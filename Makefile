@@ -41,14 +41,15 @@ check: build
 
 # Every test source is compiled once: the sanitizer build runs every test
 # that can run there; the plain build makes the programs and runs only what
-# the sanitizers would falsify and the package. The two builds go side by
-# side, each filling the other's pauses (configuring, linking, waiting on a
-# precompiled header); the sanitizer build's tests wait for both.
-# The Windows programs are cross-built beside them, and their tests run
-# under Wine once everything is built: one of them compares the Windows
-# program's images with the Linux program's.
+# the sanitizers would falsify and the package. The Windows programs are
+# cross-built too. The three builds go side by side, each filling the
+# others' pauses (configuring, linking, waiting on a precompiled header,
+# fetching and configuring the Windows libraries' sources); the sanitizer
+# build's tests and the Windows tests under Wine wait for all three, since
+# one of the latter compares the Windows program's images with the Linux
+# program's.
 test:
-	$(MAKE) --no-print-directory -j2 test-plain sanitize-build windows-build
+	$(MAKE) --no-print-directory -j3 test-plain sanitize-build windows-build
 	$(MAKE) --no-print-directory -j2 run-sanitized-tests run-windows-tests
 
 test-plain: deps

@@ -6,6 +6,11 @@ program a console only when it runs on a terminal, so the program runs on a
 pseudo-terminal here, and the Ctrl+C is typed into it; Wine turns it into
 the console's CTRL_C_EVENT.
 
+Targa files, uncompressed, take long enough to write that the Ctrl+C
+arrives while they are written, however loaded the machine: a PNG of a
+barcode is so small that its save can be over before the console passes
+the key on.
+
 - A single save: the old file stays as it was, nothing is left beside it,
   and the program ends as an interrupted console program does
   (STATUS_CONTROL_C_EXIT, of which Wine passes on the low byte).
@@ -88,15 +93,15 @@ def run_until_interrupted(command, ready):
 def single_save(cli, wine_run, work):
     folder = os.path.join(work, "single")
     os.mkdir(folder)
-    old = os.path.join(folder, "old.png")
+    old = os.path.join(folder, "old.tga")
     with open(old, "wb") as file:
         file.write(OLD_IMAGE)
     status, shown = run_until_interrupted(
         [wine_run, cli, "--dpi", "3000", "--zoom", "200", "--output", windows_path(old)],
-        lambda: started_writing(folder, {"old.png"}))
+        lambda: started_writing(folder, {"old.tga"}))
     if status != INTERRUPTED_STATUS:
         fail(f"a single save ended with status {status}, not {INTERRUPTED_STATUS}: {shown!r}")
-    if sorted(os.listdir(folder)) != ["old.png"]:
+    if sorted(os.listdir(folder)) != ["old.tga"]:
         fail(f"a single save left {sorted(os.listdir(folder))}")
     with open(old, "rb") as file:
         if file.read() != OLD_IMAGE:
@@ -109,15 +114,15 @@ def batch(cli, wine_run, work):
     listed = os.path.join(work, "list.txt")
     with open(listed, "w") as file:
         for line in range(40):
-            file.write(f"5901234123457,label{line}.png\n")
+            file.write(f"5901234123457,label{line}.tga\n")
     status, shown = run_until_interrupted(
-        [wine_run, cli, "--dpi", "3000", "--zoom", "200", "--jobs", "2", "--batch", windows_path(listed),
+        [wine_run, cli, "--dpi", "3000", "--zoom", "100", "--jobs", "2", "--batch", windows_path(listed),
          "--output-dir", windows_path(folder)],
         lambda: started_writing(folder, set()))
     if status != INTERRUPTED_STATUS:
         fail(f"a batch ended with status {status}, not {INTERRUPTED_STATUS}: {shown!r}")
     names = sorted(os.listdir(folder))
-    if any(not name.startswith("label") or not name.endswith(".png") for name in names):
+    if any(not name.startswith("label") or not name.endswith(".tga") for name in names):
         fail(f"the batch left {names}")
     summary = re.search(r"([0-9]+) written, 0 failed; interrupted by Ctrl\+C", shown)
     if not summary:
