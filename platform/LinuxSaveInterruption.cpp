@@ -1,5 +1,7 @@
 #include "platform/SaveInterruption.h"
 
+#include "platform/InterruptionRecord.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -25,39 +27,17 @@ std::atomic<int> slotStates[PartialFileSlots];
 int slotFolders[PartialFileSlots];
 char slotPaths[PartialFileSlots][PATH_MAX];
 
-// Blocking the signals keeps the handler off the thread that is creating a
-// partial file, but not off the others: without this count, a handler running
-// on another thread could look at the slots after the file is made and before
-// it is registered, and leave it behind. A creator announces itself and then
-// looks whether a signal has arrived; the handler records the signal and then
-// waits for the announced creators, so each file is either registered before
-// the handler looks or never made.
-std::atomic<int> filesBeingCreated{0};
-
-// The copies in place under way (low bits) and the signal that arrived
-// (high bits, 0 for none), in one word so that a copy cannot begin after the
-// handler has decided to end the process, and a copy that ends cannot miss
-// a signal that arrived while it ran.
-constexpr int CopyCountMask = 0xFFFF;
-constexpr int SignalShift = 16;
-std::atomic<int> interruption{0};
-
-std::atomic<InterruptionNotice> interruptionNotice{nullptr};
-
 static_assert(sizeof(sigset_t) <= sizeof(InterruptMask::Saved), "the saved mask must fit its record");
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<InterruptionNotice>::is_always_lock_free,
-              "the handler may only touch lock-free atomics");
-
-int CopiesUnderway(int state)
+void OnInterrupt(int signalNumber)
 {
-    return state & CopyCountMask;
+    const int error = errno;
+    if (RecordInterruption(signalNumber) == InterruptionVerdict::EndNow)
+        EndFromInterruption(signalNumber);
+    errno = error;
 }
 
-int RecordedSignal(int state)
-{
-    return state >> SignalShift;
-}
+} // namespace
 
 [[noreturn]] void WaitForTheEnd()
 {
@@ -67,14 +47,14 @@ int RecordedSignal(int state)
 
 // Only async-signal-safe calls here: unlinkat, sigaction, pthread_sigmask,
 // raise, and the notice, which is bound to the same.
-[[noreturn]] void RemovePartialFilesAndDie(int signalNumber)
+[[noreturn]] void EndFromInterruption(int signalNumber)
 {
-    while (filesBeingCreated.load() != 0) {
+    while (FileCreationsUnderway()) {
     }
     for (int ticket = 0; ticket < PartialFileSlots; ++ticket)
         if (slotStates[ticket].load(std::memory_order_acquire) == SlotActive)
             unlinkat(slotFolders[ticket], slotPaths[ticket], 0);
-    if (const InterruptionNotice notice = interruptionNotice.load())
+    if (const InterruptionNotice notice = CurrentInterruptionNotice())
         notice(signalNumber);
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -89,25 +69,6 @@ int RecordedSignal(int state)
     raise(signalNumber);
     _exit(ExitStatusForSignal + signalNumber);
 }
-
-void OnInterrupt(int signalNumber)
-{
-    const int error = errno;
-    int state = interruption.load();
-    do {
-        // Already ending, or held until a copy in place is done; a second
-        // Ctrl+C must not cut that copy short either.
-        if (RecordedSignal(state) != 0) {
-            errno = error;
-            return;
-        }
-    } while (!interruption.compare_exchange_weak(state, state | signalNumber << SignalShift));
-    if (CopiesUnderway(state) == 0)
-        RemovePartialFilesAndDie(signalNumber);
-    errno = error;
-}
-
-} // namespace
 
 void InstallSaveInterruptHandlers()
 {
@@ -163,49 +124,15 @@ void BlockInterrupts(InterruptMask* saved)
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     std::memcpy(saved->Saved, &previous, sizeof previous);
-    filesBeingCreated.fetch_add(1);
-    if (RecordedSignal(interruption.load()) == 0)
-        return;
-    // The process ends as soon as the handler on another thread has removed
-    // what is registered; a file made now would outlive it. Withdrawn first,
-    // so that the handler does not wait for this thread.
-    filesBeingCreated.fetch_sub(1);
-    WaitForTheEnd();
+    EnterFileCreation();
 }
 
 void RestoreInterrupts(const InterruptMask* saved)
 {
-    filesBeingCreated.fetch_sub(1);
+    LeaveFileCreation();
     sigset_t previous;
     std::memcpy(&previous, saved->Saved, sizeof previous);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
-void HoldIfInterrupted()
-{
-    if (RecordedSignal(interruption.load()) != 0)
-        WaitForTheEnd();
-}
-
-void BeginInPlaceWrite()
-{
-    int state = interruption.load();
-    do {
-        if (RecordedSignal(state) != 0)
-            WaitForTheEnd();
-    } while (!interruption.compare_exchange_weak(state, state + 1));
-}
-
-void EndInPlaceWrite()
-{
-    const int state = interruption.fetch_sub(1);
-    if (CopiesUnderway(state) == 1 && RecordedSignal(state) != 0)
-        RemovePartialFilesAndDie(RecordedSignal(state));
-}
-
-void SetInterruptionNotice(InterruptionNotice notice)
-{
-    interruptionNotice.store(notice);
 }
 
 const char* InterruptSignalName(int signalNumber)

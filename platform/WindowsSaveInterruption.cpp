@@ -1,6 +1,7 @@
 #include "platform/SaveInterruption.h"
 
-#include <atomic>
+#include "platform/InterruptionRecord.h"
+
 #include <iterator>
 #include <windows.h>
 
@@ -25,45 +26,11 @@ constexpr const char* HandledEventNames[] = {"Ctrl+C", "Ctrl+Break", "the consol
 constexpr const char* OtherEventName = "a signal";
 constexpr UINT InterruptedExitCode = 0xC000013A;   // STATUS_CONTROL_C_EXIT
 
-// 0 is Ctrl+C's own code and "nothing arrived" in the record below, so the
-// events are recorded one up.
+// 0 is Ctrl+C's own code and "nothing arrived" in the interruption
+// record, so the events are recorded one up.
 int SignalNumberOf(DWORD event)
 {
     return static_cast<int>(event) + 1;
-}
-
-std::atomic<int> filesBeingCreated{0};
-
-constexpr int CopyCountMask = 0xFFFF;
-constexpr int SignalShift = 16;
-std::atomic<int> interruption{0};
-
-std::atomic<InterruptionNotice> interruptionNotice{nullptr};
-
-int CopiesUnderway(int state)
-{
-    return state & CopyCountMask;
-}
-
-int RecordedSignal(int state)
-{
-    return state >> SignalShift;
-}
-
-[[noreturn]] void WaitForTheEnd()
-{
-    for (;;)
-        Sleep(INFINITE);
-}
-
-[[noreturn]] void EndProcess(int signalNumber)
-{
-    while (filesBeingCreated.load() != 0)
-        SwitchToThread();
-    if (const InterruptionNotice notice = interruptionNotice.load())
-        notice(signalNumber);
-    TerminateProcess(GetCurrentProcess(), InterruptedExitCode);
-    WaitForTheEnd();
 }
 
 bool IsHandled(DWORD event)
@@ -79,25 +46,35 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     if (!IsHandled(event))
         return FALSE;
     const int signalNumber = SignalNumberOf(event);
-    int state = interruption.load();
-    do {
-        // Already ending, or held until a copy in place is done. The
-        // console's closing ends the process once this returns, so it
-        // waits here for the end the copy brings.
-        if (RecordedSignal(state) != 0) {
-            if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
-                WaitForTheEnd();
-            return TRUE;
-        }
-    } while (!interruption.compare_exchange_weak(state, state | signalNumber << SignalShift));
-    if (CopiesUnderway(state) == 0)
-        EndProcess(signalNumber);
+    if (RecordInterruption(signalNumber) == InterruptionVerdict::EndNow)
+        EndFromInterruption(signalNumber);
+    // Ending already, or held until a copy in place is done. The console's
+    // closing ends the process once this returns, so it waits here for the
+    // end the other thread or the copy brings.
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
         WaitForTheEnd();
     return TRUE;
 }
 
 } // namespace
+
+[[noreturn]] void WaitForTheEnd()
+{
+    for (;;)
+        Sleep(INFINITE);
+}
+
+// The temporary files are delete-pending from their first moment, so ending
+// the process removes them; only the creations under way are waited for.
+[[noreturn]] void EndFromInterruption(int signalNumber)
+{
+    while (FileCreationsUnderway())
+        SwitchToThread();
+    if (const InterruptionNotice notice = CurrentInterruptionNotice())
+        notice(signalNumber);
+    TerminateProcess(GetCurrentProcess(), InterruptedExitCode);
+    WaitForTheEnd();
+}
 
 void InstallSaveInterruptHandlers()
 {
@@ -116,43 +93,12 @@ void ForgetPartialFile(int)
 
 void BlockInterrupts(InterruptMask*)
 {
-    filesBeingCreated.fetch_add(1);
-    if (RecordedSignal(interruption.load()) == 0)
-        return;
-    filesBeingCreated.fetch_sub(1);
-    WaitForTheEnd();
+    EnterFileCreation();
 }
 
 void RestoreInterrupts(const InterruptMask*)
 {
-    filesBeingCreated.fetch_sub(1);
-}
-
-void HoldIfInterrupted()
-{
-    if (RecordedSignal(interruption.load()) != 0)
-        WaitForTheEnd();
-}
-
-void BeginInPlaceWrite()
-{
-    int state = interruption.load();
-    do {
-        if (RecordedSignal(state) != 0)
-            WaitForTheEnd();
-    } while (!interruption.compare_exchange_weak(state, state + 1));
-}
-
-void EndInPlaceWrite()
-{
-    const int state = interruption.fetch_sub(1);
-    if (CopiesUnderway(state) == 1 && RecordedSignal(state) != 0)
-        EndProcess(RecordedSignal(state));
-}
-
-void SetInterruptionNotice(InterruptionNotice notice)
-{
-    interruptionNotice.store(notice);
+    LeaveFileCreation();
 }
 
 const char* InterruptSignalName(int signalNumber)
