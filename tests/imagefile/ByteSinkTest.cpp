@@ -1,6 +1,7 @@
 #include "imagefile/ByteSink.h"
 #include "imagefile/ImageFormatLimits.h"
 #include "imagefile/OutputFormats.h"
+#include "tests/imagefile/SinkTestContent.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,21 +46,6 @@ public:
 private:
     std::size_t accepted;
     OutputError refusal;
-};
-
-struct TestContent {
-    TestRaster Raster = MakeTestRaster(40, 30, 3, 4);
-    RasterView View = ViewOfRaster(Raster);
-    SymbolDrawing Drawing{31.35, 22.85, "0123456789012", {{3.63, 0, 0.33, 22.85}, {4.29, 0, 0.33, 22.85}}, {}};
-    OutputContent Content;
-
-    TestContent()
-    {
-        Content.Image = &View;
-        Content.ImageOptions = ImageWriteOptions{99};
-        Content.Drawing = &Drawing;
-        Content.DrawingOptions = VectorWriteOptions{true};
-    }
 };
 
 const OutputFormat& Format(const char* name)

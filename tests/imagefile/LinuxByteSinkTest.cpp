@@ -1,6 +1,7 @@
 // The file sink's failures in Linux's words, one of them on /dev/full.
 #include "imagefile/ByteSink.h"
 #include "imagefile/OutputFormats.h"
+#include "tests/imagefile/SinkTestContent.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,6 @@
 #include <string>
 
 namespace {
-
-struct TestContent {
-    TestRaster Raster = MakeTestRaster(40, 30, 3, 4);
-    RasterView View = ViewOfRaster(Raster);
-    SymbolDrawing Drawing{31.35, 22.85, "0123456789012", {{3.63, 0, 0.33, 22.85}, {4.29, 0, 0.33, 22.85}}, {}};
-    OutputContent Content;
-
-    TestContent()
-    {
-        Content.Image = &View;
-        Content.ImageOptions = ImageWriteOptions{99};
-        Content.Drawing = &Drawing;
-        Content.DrawingOptions = VectorWriteOptions{true};
-    }
-};
 
 // The file sink names the failing call's own error and the path, for the
 // opening and for the writing, in every format.
